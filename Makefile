@@ -1,0 +1,26 @@
+# The two set-up commands: `make run` builds the program and starts the
+# dialogue on this terminal; `make test` builds and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all build run test bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/hladiny
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DHLADINY_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/hladiny_bench
+
+clean:
+	rm -rf $(BUILD) build-bench build-asan build-fuzz

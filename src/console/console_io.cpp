@@ -1,0 +1,216 @@
+// ConsoleIO: reading numbers and line ends, buffered writing, the check and
+// the failure report. See console_io.h for the buffering rules.
+#include "console/console_io.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "console/number_token.h"
+
+namespace hladiny {
+namespace {
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+constexpr int kEndOfInputByte = 26;  // Ctrl+Z ends the input where it stands
+constexpr int kLastSeparator = 32;   // bytes 0 to 32 separate tokens
+
+}  // namespace
+
+ConsoleIO::ConsoleIO(SystemCalls& system)
+    : system_(system),
+      output_(new char[kOutputCapacity]),
+      input_(new char[kInputCapacity]) {}
+
+// --- Input ---------------------------------------------------------------
+
+// Refills the input buffer with one system read. Gives false when no byte
+// came: the input has ended (for good), or the read failed (recorded as the
+// failure, and end of input for this reading step only).
+bool ConsoleIO::fillInput() {
+    if (endOfInput_) return false;
+    if (!inputOpened_) {
+        inputOpened_ = true;
+        if (!system_.canRead(kStandardInput)) {
+            failure_ = Failure::console(kInputNotOpen, FailureSite::kOpenInput);
+            endOfInput_ = true;
+            return false;
+        }
+    }
+    // The program is about to wait: whoever reads the output sees all of it.
+    flushOutput(FailureSite::kWriteOutput);
+    check();
+    for (;;) {
+        const ssize_t got = system_.readBytes(kStandardInput, input_.get(), kInputCapacity);
+        if (got > 0) {
+            inputBegin_ = 0;
+            inputEnd_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0 || errno == EPIPE) {  // a broken pipe is an end, not a fault
+            endOfInput_ = true;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        failure_ = Failure::system(errno, FailureSite::kReadInput);
+        return false;
+    }
+}
+
+// The next input byte without taking it, or -1 at end of input.
+int ConsoleIO::peekByte() {
+    if (inputBegin_ == inputEnd_ && !fillInput()) return -1;
+    const int byte = static_cast<unsigned char>(input_[inputBegin_]);
+    if (byte == kEndOfInputByte) {
+        endOfInput_ = true;
+        inputEnd_ = inputBegin_;  // neither it nor anything after it is consumed
+        return -1;
+    }
+    return byte;
+}
+
+std::int32_t ConsoleIO::readInteger() {
+    if (lineOpen_) flushOutput(FailureSite::kWriteOutput);
+    check();
+
+    int byte = peekByte();
+    while (byte >= 0 && byte <= kLastSeparator) {
+        ++inputBegin_;
+        byte = peekByte();
+    }
+    if (byte < 0) return 0;  // end of input: 0, and no failure
+
+    char token[kMaxTokenLength];
+    std::size_t length = 0;
+    while (byte > kLastSeparator && length < kMaxTokenLength) {
+        token[length++] = static_cast<char>(byte);
+        ++inputBegin_;
+        byte = peekByte();
+    }
+    const auto value = convertToken({token, length});
+    if (value) return *value;
+    if (!failure_.pending()) {
+        failure_ = Failure::console(kInvalidNumericInput, FailureSite::kNumericInput);
+    }
+    return 0;
+}
+
+void ConsoleIO::discardLine() {
+    if (lineOpen_) flushOutput(FailureSite::kWriteOutput);
+    check();
+    for (int byte = peekByte(); byte >= 0; byte = peekByte()) {
+        ++inputBegin_;
+        if (byte == '\n') break;  // a lone CR ends no line
+    }
+    check();
+}
+
+// --- Output --------------------------------------------------------------
+
+void ConsoleIO::openOutput() {
+    outputOpened_ = true;
+    if (!system_.canWrite(kStandardOutput)) {
+        outputClosed_ = true;
+        failure_ = Failure::console(kOutputNotOpen, FailureSite::kOpenOutput);
+        return;
+    }
+    lineByLine_ = system_.isTerminal(kStandardOutput);
+}
+
+bool ConsoleIO::lineByLine() {
+    if (!outputOpened_) openOutput();
+    return lineByLine_;
+}
+
+// Writes everything held. A failed write records the system's error; the
+// output counts as passed on all the same.
+void ConsoleIO::flushOutput(FailureSite site) {
+    const char* next = output_.get();
+    std::size_t left = used_;
+    used_ = 0;
+    while (left > 0 && !outputClosed_) {
+        const ssize_t written = system_.writeBytes(kStandardOutput, next, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failure_ = Failure::system(errno, site);
+            return;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+void ConsoleIO::makeRoom() {
+    flushOutput(FailureSite::kWriteOutput);
+    check();
+}
+
+void ConsoleIO::passOnLines() {
+    flushOutput(FailureSite::kWriteOutput);
+    check();
+}
+
+void ConsoleIO::append(const char* bytes, std::size_t size) {
+    if (!outputOpened_) openOutput();
+    if (outputClosed_) return;
+    if (kOutputCapacity - used_ < size) makeRoom();
+    std::copy(bytes, bytes + size, output_.get() + used_);
+    used_ += size;
+}
+
+void ConsoleIO::writeText(std::string_view text) {
+    append(text.data(), text.size());
+    if (!text.empty()) lineOpen_ = true;
+}
+
+void ConsoleIO::writeInteger(std::int32_t value) {
+    char digits[12];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    append(digits, static_cast<std::size_t>(result.ptr - digits));
+    lineOpen_ = true;
+}
+
+void ConsoleIO::endLine() {
+    append("\r\n", 2);
+    lineOpen_ = false;
+    if (lineByLine_) flushOutput(FailureSite::kWriteOutput);
+    check();
+}
+
+void ConsoleIO::finish() {
+    flushOutput(FailureSite::kWriteOutput);
+    check();
+}
+
+// --- Failures ------------------------------------------------------------
+
+void ConsoleIO::check() {
+    if (!failure_.pending()) return;
+    const Failure failure = failure_;
+    failure_ = Failure{};
+    reportFailure(failure);
+}
+
+void ConsoleIO::reportFailure(const Failure& failure) {
+    // All normal output comes before the report; if passing it on fails, the
+    // report names that failure instead.
+    Failure reported = failure;
+    failure_ = Failure{};
+    flushOutput(FailureSite::kWriteOutput);
+    if (failure_.pending()) reported = failure_;
+
+    const std::string text = failureReport(reported, system_.programName());
+    // One write for the report, one for the empty line after it; a failure of
+    // either is ignored, there is nowhere left to tell.
+    (void)system_.writeBytes(kStandardError, text.data(), text.size());
+    (void)system_.writeBytes(kStandardError, "\r\n", 2);
+    system_.terminate(1);
+    std::abort();  // terminate() never returns; this tells the compiler so
+}
+
+}  // namespace hladiny

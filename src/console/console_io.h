@@ -1,0 +1,95 @@
+// ConsoleIO: the program's only link to the outside world.
+//
+// Reads whole numbers and line ends from standard input, writes texts,
+// numbers and line ends to standard output, and ends the run through the
+// failure report on standard error when a console operation fails.
+//
+// Output is held in one large buffer. On a terminal every line is passed on
+// as soon as it is ended; to a file or a pipe it goes in large blocks. Before
+// the program waits for input (a system read), everything written so far is
+// passed on, so redirected output shows every line before a pause. A text
+// left without its line end (the start prompt) is passed on by the next
+// reading operation in any case.
+//
+// The scan's hot loop writes through reserve()/commit() straight into the
+// buffer; it asks lineByLine() whether it must pass each line on at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "console/failure.h"
+#include "console/system_calls.h"
+
+namespace hladiny {
+
+class ConsoleIO {
+public:
+    static constexpr std::size_t kOutputCapacity = std::size_t{1} << 20;
+    static constexpr std::size_t kInputCapacity = std::size_t{1} << 16;
+
+    explicit ConsoleIO(SystemCalls& system);
+    ConsoleIO(const ConsoleIO&) = delete;
+    ConsoleIO& operator=(const ConsoleIO&) = delete;
+
+    // --- The console operations of the dialogue ---
+    std::int32_t readInteger();
+    void discardLine();
+    void writeText(std::string_view text);
+    void writeInteger(std::int32_t value);
+    void endLine();
+
+    // Ends the run: held output first, then the report on standard error,
+    // then exit status 1.
+    [[noreturn]] void reportFailure(const Failure& failure);
+
+    // The normal end: passes all held output on and reports a failure to do
+    // so; returns when everything has been written.
+    void finish();
+
+    // --- The fast path of the scan ---
+    // A pointer to room for `size` bytes (at most kOutputCapacity / 2); the
+    // caller fills them and hands the end back to commit().
+    char* reserve(std::size_t size) {
+        if (kOutputCapacity - used_ < size) [[unlikely]] makeRoom();
+        return output_.get() + used_;
+    }
+    // Takes the bytes up to `end`, which must be whole lines.
+    void commit(const char* end) {
+        used_ = static_cast<std::size_t>(end - output_.get());
+        if (lineByLine_) [[unlikely]] passOnLines();
+    }
+    // Whether finished lines go out one by one (standard output a terminal).
+    bool lineByLine();
+
+private:
+    void openOutput();
+    void append(const char* bytes, std::size_t size);
+    void makeRoom();
+    void passOnLines();
+    void flushOutput(FailureSite site);
+    void check();
+    bool fillInput();
+    int peekByte();
+
+    SystemCalls& system_;
+
+    std::unique_ptr<char[]> output_;
+    std::size_t used_ = 0;
+    bool outputOpened_ = false;
+    bool outputClosed_ = false;
+    bool lineByLine_ = false;
+    bool lineOpen_ = false;  // text written since the last line end
+
+    std::unique_ptr<char[]> input_;
+    std::size_t inputBegin_ = 0;
+    std::size_t inputEnd_ = 0;
+    bool inputOpened_ = false;
+    bool endOfInput_ = false;
+
+    Failure failure_;
+};
+
+}  // namespace hladiny

@@ -1,0 +1,83 @@
+// The failure messages and the text of the failure report.
+#include "console/failure.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace hladiny {
+namespace {
+
+// The message table of the console codes; every other code reads
+// "I/O error N".
+const char* tableMessage(int code) {
+    switch (code) {
+        case 2: return "File not found";
+        case 3: return "Invalid filename";
+        case 4: return "Too many open files";
+        case 5: return "File access denied";
+        case 100: return "Read beyond end of file";
+        case 101: return "Disk full";
+        case 106: return "Invalid numeric input";
+        default: return nullptr;
+    }
+}
+
+// The system errors that the table names; the rest keep their own number.
+int tableCodeOfSystemError(int error) {
+    switch (error) {
+        case ENOENT: return 2;
+        case ENAMETOOLONG: return 3;
+        case EMFILE:
+        case ENFILE: return 4;
+        case EACCES:
+        case EPERM: return 5;
+        default: return 0;
+    }
+}
+
+std::string ioError(int code) { return "I/O error " + std::to_string(code); }
+
+}  // namespace
+
+const char* failureKind(const Failure& failure) {
+    return failure.source == Failure::Source::kNegativeNumber ? "ERangeError"
+                                                              : "EInOutError";
+}
+
+std::string failureMessage(const Failure& failure) {
+    switch (failure.source) {
+        case Failure::Source::kConsole: {
+            const char* message = tableMessage(failure.code);
+            return message != nullptr ? message : ioError(failure.code);
+        }
+        case Failure::Source::kSystem: {
+            const int code = tableCodeOfSystemError(failure.code);
+            return code != 0 ? tableMessage(code) : ioError(failure.code);
+        }
+        case Failure::Source::kNegativeNumber:
+            return "The number " + std::to_string(failure.code) +
+                   " is negative and has no divisors to search; the scan stops here";
+        case Failure::Source::kNone: break;
+    }
+    return {};
+}
+
+std::string failureReport(const Failure& failure, const char* programName) {
+    std::string message = failureMessage(failure);
+    if (!message.empty() && message.back() != '.') message += '.';
+    char location[9];
+    std::snprintf(location, sizeof location, "%08X",
+                  static_cast<unsigned>(failure.site));
+    std::string text = "Exception ";
+    text += failureKind(failure);
+    text += " in module ";
+    text += programName;
+    text += " at ";
+    text += location;
+    text += ".\r\n";
+    text += message;
+    text += "\r\n";
+    return text;
+}
+
+}  // namespace hladiny

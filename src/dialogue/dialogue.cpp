@@ -1,0 +1,74 @@
+// runDialogue: the phases of the run, each once and in this order.
+#include "dialogue/dialogue.h"
+
+#include "dialogue/report_lines.h"
+#include "dialogue/screening_step.h"
+
+namespace hladiny {
+namespace {
+
+void writeLine(ConsoleIO& io, std::string_view text) {
+    io.writeText(text);
+    io.endLine();
+}
+
+// 1 to 6: banner and menu. The run mode is typed on the line below the menu.
+void writeBannerAndMenu(ConsoleIO& io) {
+    io.endLine();
+    writeLine(io, kBannerTitle);
+    io.endLine();
+    for (const std::string_view line : kBannerText) writeLine(io, line);
+    io.endLine();
+    for (const std::string_view line : kMenuItems) writeLine(io, line);
+}
+
+// Every answer: the number, then the rest of its line is dropped.
+std::int32_t readAnswer(ConsoleIO& io) {
+    const std::int32_t answer = io.readInteger();
+    io.discardLine();
+    return answer;
+}
+
+void writeSummary(ConsoleIO& io, const ScanState& state) {
+    io.endLine();
+    writeLine(io, kEndOfRange);
+    io.endLine();
+    io.writeText(kSummaryStart);
+    io.writeInteger(state.startPoint);
+    io.endLine();
+    io.writeText(kSummaryCount);
+    io.writeInteger(state.levelCount);
+    io.endLine();
+}
+
+}  // namespace
+
+void runDialogue(ConsoleIO& io, ScanStorage& storage, ScanFunction scan) {
+    ScanState state;
+    writeBannerAndMenu(io);
+
+    // 7. The run mode: the low 8 bits of the answer's two's-complement form.
+    state.runMode = static_cast<RunMode>(static_cast<std::uint32_t>(readAnswer(io)));
+
+    // 8. The wanted level, in run mode 2 only, on the line below its prompt.
+    if (state.runMode == 2) {
+        writeLine(io, kWantedLevelPrompt);
+        state.wantedLevel = readAnswer(io);
+    }
+    state.levelCount = 0;
+
+    // 10 to 14. The range, the start value typed on the prompt's line, the cap.
+    writeLine(io, kRangeLine);
+    io.writeText(kStartPrompt);
+    state.current = readAnswer(io);
+    if (state.current > kUpperBound) state.current = kUpperBound;
+    state.startPoint = state.current;
+
+    // 15 to 18. Preparation, the scan, the summary, the final wait.
+    prepareScan(storage.table);
+    scan(state, io, storage);
+    writeSummary(io, state);
+    io.discardLine();
+}
+
+}  // namespace hladiny

@@ -1,0 +1,19 @@
+// runDialogue: the whole run, from the banner to the final wait.
+#pragma once
+
+#include "console/console_io.h"
+#include "dialogue/scan_state.h"
+#include "dialogue/scan_storage.h"
+
+namespace hladiny {
+
+// How the scan is run: the fast scan in the program, the straightforward one
+// where a test wants the reference output.
+using ScanFunction = void (*)(ScanState&, ConsoleIO&, ScanStorage&);
+
+// Banner and menu, the answers, the scan from the start value to the upper
+// bound, the summary and the final wait. Returns after the final wait; a
+// failure ends the process through the failure report instead.
+void runDialogue(ConsoleIO& io, ScanStorage& storage, ScanFunction scan);
+
+}  // namespace hladiny

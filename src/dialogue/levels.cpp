@@ -1,0 +1,17 @@
+// The level step.
+#include "dialogue/levels.h"
+
+#include "classify/subset_search.h"
+#include "dialogue/report_lines.h"
+
+namespace hladiny {
+
+void levelStep(ScanState& state, ConsoleIO& io, const DivisorList& list,
+               std::int32_t target, IndexStack& stack) {
+    if (findSubsetSum(list, target, stack)) return;  // semiperfect
+    ++state.levelCount;
+    writeLevelLine(io, state.current, state.levelCount, state.startPoint);
+    if (state.runMode == 1) io.discardLine();
+}
+
+}  // namespace hladiny

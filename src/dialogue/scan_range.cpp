@@ -1,0 +1,30 @@
+// The straightforward scan.
+#include "dialogue/scan_range.h"
+
+#include "classify/divisor_list.h"
+#include "dialogue/levels.h"
+#include "dialogue/report_lines.h"
+#include "dialogue/screening_step.h"
+
+namespace hladiny {
+
+void examineNumber(ScanState& state, ConsoleIO& io, WorkLists& lists) {
+    if (state.current < 0) io.reportFailure(Failure::negativeNumber(state.current));
+    const std::int32_t sum = buildDivisorList(state.current, lists);
+    if (sum <= state.current) return;
+    writeAbundanceLine(io, state.current);
+    const std::int32_t target = sum - state.current;  // both positive: no overflow
+    levelStep(state, io, lists.list, target, lists.stack);
+}
+
+void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
+    do {
+        screeningStep(state, io, storage.table);
+        writeNumberLine(io, state.current);
+        examineNumber(state, io, storage.lists);
+        ++state.current;
+        runModeCheck(state, io);
+    } while (state.current <= kUpperBound);
+}
+
+}  // namespace hladiny

@@ -1,0 +1,24 @@
+// ScanState: the variables of the scan, which live from one pass to the next.
+#pragma once
+
+#include <cstdint>
+
+namespace hladiny {
+
+// The low 8 bits of the first answer. 1 stops after every level; 2 runs
+// without stopping until the level count equals the wanted level, then acts
+// as 1; any other value never stops during the scan.
+using RunMode = std::uint8_t;
+
+// The cap of the start value and the limit of the loop test.
+inline constexpr std::int32_t kUpperBound = 1222000000;
+
+struct ScanState {
+    std::int32_t current = 0;      // the number being examined
+    std::int32_t startPoint = 0;   // level zero: the start value after the cap
+    std::int32_t levelCount = 0;
+    std::int32_t wantedLevel = 0;  // read in run mode 2 only
+    RunMode runMode = 0;
+};
+
+}  // namespace hladiny
