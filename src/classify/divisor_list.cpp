@@ -35,7 +35,13 @@ std::int32_t buildDivisorList(std::int32_t n, WorkLists& work) {
         if (small[k - 1] == co[k - 1]) square = true;
         ++m;
     } while (m < root + 1);
-    const std::int32_t pairs = k - 1;
+    return mergeDivisorPairs(work, k - 1, square);
+}
+
+std::int32_t mergeDivisorPairs(WorkLists& work, std::int32_t pairs, bool square) {
+    DivisorList& list = work.list;
+    const std::int32_t* small = work.small.entry.data();
+    const std::int32_t* co = work.co.entry.data();
 
     // 4. Lower half, ascending.
     std::int32_t count = 0;

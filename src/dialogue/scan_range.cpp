@@ -17,13 +17,17 @@ void examineNumber(ScanState& state, ConsoleIO& io, WorkLists& lists) {
     levelStep(state, io, lists.list, target, lists.stack);
 }
 
+void scanPass(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
+    screeningStep(state, io, storage.table);
+    writeNumberLine(io, state.current);
+    examineNumber(state, io, storage.lists);
+    ++state.current;
+    runModeCheck(state, io);
+}
+
 void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     do {
-        screeningStep(state, io, storage.table);
-        writeNumberLine(io, state.current);
-        examineNumber(state, io, storage.lists);
-        ++state.current;
-        runModeCheck(state, io);
+        scanPass(state, io, storage);
     } while (state.current <= kUpperBound);
 }
 

@@ -15,6 +15,9 @@ namespace hladiny {
 // Runs passes until current exceeds the upper bound at the end of a pass.
 void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage);
 
+// One pass: from the screening step to the run-mode check.
+void scanPass(ScanState& state, ConsoleIO& io, ScanStorage& storage);
+
 // The part of a pass after the number line: divisors, abundance line, level
 // step. A number below 1 (a negative start value) ends the run through the
 // failure report, since it has no divisors to search.

@@ -1,0 +1,71 @@
+// Trial division by multiplication with modular inverses.
+#include "classify/factorize.h"
+
+#include <bit>
+#include <cmath>
+
+namespace hladiny {
+
+std::vector<std::uint32_t> oddPrimesUpTo(std::uint32_t largest) {
+    std::vector<bool> composite(largest + 1, false);
+    std::vector<std::uint32_t> primes;
+    for (std::uint32_t i = 3; i <= largest; i += 2) {
+        if (composite[i]) continue;
+        primes.push_back(i);
+        for (std::uint64_t j = std::uint64_t{i} * i; j <= largest; j += 2 * i) composite[j] = true;
+    }
+    return primes;
+}
+
+TrialDivider::TrialDivider(std::uint32_t largest) {
+    const auto root = static_cast<std::uint32_t>(std::sqrt(double(largest))) + 1;
+    primes_ = oddPrimesUpTo(root);
+    for (const std::uint32_t p : primes_) {
+        // Newton's iteration doubles the correct low bits each round:
+        // p * p == 1 mod 8 for odd p, so 3, 6, 12, 24, 48 bits.
+        std::uint32_t inverse = p;
+        for (int round = 0; round < 4; ++round) inverse *= 2 - p * inverse;
+        inverse_.push_back(inverse);
+        limit_.push_back(0xffffffffu / p);
+    }
+}
+
+void TrialDivider::factorize(std::uint32_t n, Factorization& result) const {
+    result.count = 0;
+    if (n % 2 == 0) {
+        const auto twos = static_cast<std::uint32_t>(std::countr_zero(n));
+        result.factor[result.count++] = {2, twos};
+        n >>= twos;
+    }
+    for (std::size_t i = 0; i < primes_.size(); ++i) {
+        const std::uint32_t p = primes_[i];
+        if (std::uint64_t{p} * p > n) break;  // what is left is 1 or a prime
+        std::uint32_t quotient = n * inverse_[i];
+        if (quotient > limit_[i]) continue;
+        std::uint32_t exponent = 0;
+        do {
+            n = quotient;
+            ++exponent;
+            quotient = n * inverse_[i];
+        } while (quotient <= limit_[i]);
+        result.factor[result.count++] = {p, exponent};
+    }
+    if (n > 1) result.factor[result.count++] = {n, 1};
+}
+
+std::uint64_t divisorSum(const Factorization& factors) {
+    std::uint64_t sum = 1;
+    for (int i = 0; i < factors.count; ++i) {
+        const std::uint64_t p = factors.factor[i].prime;
+        std::uint64_t power = 1;
+        std::uint64_t powers = 1;
+        for (std::uint32_t e = 0; e < factors.factor[i].exponent; ++e) {
+            power *= p;
+            powers += power;
+        }
+        sum *= powers;  // below 2^33 for every n below 2^31
+    }
+    return sum;
+}
+
+}  // namespace hladiny

@@ -1,0 +1,49 @@
+// Prime factors of one number by trial division, for the few numbers that
+// the fast scan examines closely (abundant ones and those near the border).
+//
+// Divisibility by each odd prime p is tested without a division: n is a
+// multiple of p exactly when n * inverse(p) mod 2^32 <= (2^32 - 1) / p, and
+// then that product is the exact quotient. The primes go up to 34961, past
+// the square root of every number up to 1222000002.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace hladiny {
+
+struct PrimePower {
+    std::uint32_t prime;
+    std::uint32_t exponent;
+};
+
+// A number below 2^32 has at most 9 distinct prime factors.
+struct Factorization {
+    std::array<PrimePower, 10> factor{};
+    int count = 0;
+};
+
+class TrialDivider {
+public:
+    // Odd primes up to the square root of the largest number to be factored.
+    explicit TrialDivider(std::uint32_t largest);
+
+    // The prime factors of n (n >= 1), ascending.
+    void factorize(std::uint32_t n, Factorization& result) const;
+
+    const std::vector<std::uint32_t>& oddPrimes() const { return primes_; }
+
+private:
+    std::vector<std::uint32_t> primes_;
+    std::vector<std::uint32_t> inverse_;  // p * inverse == 1 mod 2^32
+    std::vector<std::uint32_t> limit_;    // (2^32 - 1) / p
+};
+
+// The sum of all divisors of the factored number, exactly.
+std::uint64_t divisorSum(const Factorization& factors);
+
+// The odd primes up to `largest`, by a plain sieve of Eratosthenes.
+std::vector<std::uint32_t> oddPrimesUpTo(std::uint32_t largest);
+
+}  // namespace hladiny
