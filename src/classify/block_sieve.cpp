@@ -23,6 +23,7 @@ BlockSieve::BlockSieve(std::uint32_t largest)
     const auto limit = static_cast<std::uint32_t>(std::sqrt(double(largest))) + 1;
     std::vector<std::uint32_t> primes = oddPrimesUpTo(limit);
     primes.insert(primes.begin(), 2);
+    std::vector<double> pattern(kPatternPeriod, 1.0);
     for (const std::uint32_t p : primes) {
         // h(p^k) = 1 + 1/p + ... + 1/p^k, worked out in double.
         double previous = 1.0;
@@ -30,13 +31,28 @@ BlockSieve::BlockSieve(std::uint32_t largest)
         for (std::uint64_t q = p; q <= largest; q *= p) {
             inversePower /= p;
             const double current = previous + inversePower;
-            primePowers_.push_back({static_cast<std::uint32_t>(q), 0,
-                                    static_cast<float>(current / previous)});
+            const double factor = current / previous;
+            if (kPatternPeriod % q == 0) {
+                for (std::uint32_t j = 0; j < kPatternPeriod; j += static_cast<std::uint32_t>(q)) {
+                    pattern[j] *= factor;
+                }
+            } else {
+                primePowers_.push_back({static_cast<std::uint32_t>(q), 0,
+                                        static_cast<float>(factor)});
+            }
             previous = current;
         }
     }
-    for (const std::int32_t entry : screenValues()) {
-        screens_.push_back({static_cast<std::uint32_t>(entry), 0, 0.0f});
+    abundancyPattern_.assign(pattern.begin(), pattern.end());
+
+    screenPattern_.assign(kPatternPeriod, 0);
+    for (const std::int32_t value : screenValues()) {
+        const auto entry = static_cast<std::uint32_t>(value);
+        if (kPatternPeriod % entry == 0) {
+            for (std::uint32_t j = 0; j < kPatternPeriod; j += entry) screenPattern_[j] = 1;
+        } else {
+            screens_.push_back({entry, 0, 0.0f});
+        }
     }
 
     // n has at most one prime factor q above the sieving limit, and
@@ -48,6 +64,7 @@ BlockSieve::BlockSieve(std::uint32_t largest)
 
 void BlockSieve::start(std::uint32_t first) {
     nextStart_ = first;
+    patternOffset_ = first % kPatternPeriod;
     for (Stride& s : primePowers_) s.next = firstMultiple(first, s.step);
     for (Stride& s : screens_) s.next = firstMultiple(first, s.step);
 }
@@ -55,8 +72,14 @@ void BlockSieve::start(std::uint32_t first) {
 void BlockSieve::sieveNext() {
     float* const h = abundancy_.get();
     std::uint8_t* const flag = screened_.get();
-    std::fill(h, h + kBlockSize, 1.0f);
-    std::fill(flag, flag + kBlockSize, std::uint8_t{0});
+    // The pattern, from the block's own offset in it, wrapping around.
+    for (std::uint32_t done = 0; done < kBlockSize;) {
+        const std::uint32_t run = std::min(kBlockSize - done, kPatternPeriod - patternOffset_);
+        std::copy_n(abundancyPattern_.data() + patternOffset_, run, h + done);
+        std::copy_n(screenPattern_.data() + patternOffset_, run, flag + done);
+        done += run;
+        patternOffset_ = (patternOffset_ + run) % kPatternPeriod;
+    }
 
     for (Stride& s : primePowers_) {
         std::uint32_t j = s.next;

@@ -40,7 +40,11 @@ public:
     // For the number blockStart() + i of the block last sieved.
     bool screened(std::uint32_t i) const { return screened_[i] != 0; }
     bool mayBeAbundant(std::uint32_t i) const { return abundancy_[i] >= threshold_; }
-    float abundancyEstimate(std::uint32_t i) const { return abundancy_[i]; }
+
+    // The same facts as arrays, for the scan's hot loop: flag 1 for screened.
+    const std::uint8_t* screenFlags() const { return screened_.get(); }
+    const float* abundancyEstimates() const { return abundancy_.get(); }
+    float threshold() const { return threshold_; }
 
 private:
     struct Stride {
@@ -48,6 +52,15 @@ private:
         std::uint32_t next;  // offset of its next multiple from the next block's start
         float factor;        // for prime powers: h(p^k) / h(p^(k-1))
     };
+
+    // The block starts as a copy of a pattern that repeats every
+    // kPatternPeriod numbers: the abundancy factors of 2, 4, 8, 3, 9, 5, 7
+    // and 11, and the multiples of the table entries that divide the period
+    // (6, 20, 28, 88, 770). The strides do the rest.
+    static constexpr std::uint32_t kPatternPeriod = 8 * 9 * 5 * 7 * 11;
+    std::vector<float> abundancyPattern_;
+    std::vector<std::uint8_t> screenPattern_;
+    std::uint32_t patternOffset_ = 0;  // of the next block's first number
 
     std::vector<Stride> primePowers_;
     std::vector<Stride> screens_;

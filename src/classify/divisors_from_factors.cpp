@@ -8,37 +8,52 @@
 
 namespace hladiny {
 
-std::int32_t buildDivisorListFromFactors(std::int32_t n, const Factorization& factors,
-                                         WorkLists& work) {
+std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists& work) {
     // The previous list had `used` entries, and the subset search never
     // touches a stack entry above it (its depth stays within the count).
-    const std::int32_t used = work.list.count;
-    std::fill(work.list.entry.begin() + 1, work.list.entry.begin() + used + 1, 0);
+    DivisorList& list = work.list;
+    const std::int32_t used = list.count;
+    std::fill(list.entry.begin() + 1, list.entry.begin() + used + 1, 0);
     std::fill(work.stack.entry.begin() + 1, work.stack.entry.begin() + used + 2, 0);
 
-    // The divisors up to the square root, generated factor by factor.
-    const auto root = static_cast<std::int64_t>(std::sqrt(double(n)));
-    std::int32_t* small = work.small.entry.data();
-    std::int32_t pairs = 1;
-    small[1] = 1;
+    // All divisors in ascending order, factor by factor: the divisors so far
+    // times p^0, p^1, ..., p^e are e + 1 ascending runs, merged one by one.
+    // Multiplications and merges only: no division, no sort. The two pair
+    // arrays serve as the merge's scratch space (at most 1600 entries).
+    std::int32_t* divisors = work.small.entry.data() + 1;
+    std::int32_t* scratch = work.co.entry.data() + 1;
+    std::int32_t total = 1;
+    divisors[0] = 1;
     for (int f = 0; f < factors.count; ++f) {
-        const std::int64_t p = factors.factor[f].prime;
-        const std::int32_t before = pairs;
-        for (std::int32_t i = 1; i <= before; ++i) {
-            std::int64_t d = small[i];
-            for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
-                d *= p;
-                if (d > root) break;
-                small[++pairs] = static_cast<std::int32_t>(d);
-            }
+        const auto p = static_cast<std::int32_t>(factors.factor[f].prime);
+        const std::int32_t base = total;
+        std::int32_t* run = scratch;
+        for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
+            // The next run: the previous run times p (every product divides n).
+            const std::int32_t* previous = e == 0 ? divisors : run - base;
+            for (std::int32_t i = 0; i < base; ++i) run[i] = previous[i] * p;
+            std::int32_t* merged = run + base;
+            std::merge(divisors, divisors + total, run, run + base, merged);
+            std::copy(merged, merged + total + base, divisors);
+            total += base;
+            run += base;
         }
     }
-    std::sort(small + 1, small + pairs + 1);
 
-    std::int32_t* co = work.co.entry.data();
-    for (std::int32_t i = 1; i <= pairs; ++i) co[i] = n / small[i];
-    const bool square = small[pairs] == co[pairs];
-    return mergeDivisorPairs(work, pairs, square);
+    // Every divisor but n itself, in 32-bit arithmetic as the trial division
+    // path adds them; 1 alone stands for itself, as it does there.
+    if (total == 1) {
+        list.entry[1] = 1;
+        list.count = 1;
+        return 1;
+    }
+    list.count = total - 1;
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i < total - 1; ++i) {
+        list.entry[i + 1] = divisors[i];
+        sum = wrappingAdd(sum, divisors[i]);
+    }
+    return sum;
 }
 
 }  // namespace hladiny

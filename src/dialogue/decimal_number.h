@@ -1,57 +1,74 @@
-// DecimalNumber: the scan's current number kept as its decimal text.
+// DecimalNumber: the scan's current number, ready to be written in decimal.
 //
-// The scan moves through the numbers one by one, so the next number's text
-// comes from the last one by a carry over its digits instead of a conversion;
-// and its line is written with one 16-byte copy: a blank, the digits and the
-// line end, of which only the first 3 + digits bytes count.
+// The scan moves through the numbers one by one, so the text is kept rather
+// than converted anew: the digits above the last four change once in 10000
+// numbers and stay in a 16-byte head, and the last four come from a table of
+// the 10000 four-digit texts. Writing a number is two copies from memory that
+// is only read, so no load waits on a byte store just made (which, for a
+// text kept and carried digit by digit, cost more than all the rest).
+// Numbers below 10000, which have no fixed four-digit tail, are converted.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 namespace hladiny {
 
+// The texts "0000" to "9999".
+struct FourDigitTexts {
+    char text[10000][4];
+};
+
+constexpr FourDigitTexts makeFourDigitTexts() {
+    FourDigitTexts table{};
+    for (int i = 0; i < 10000; ++i) {
+        table.text[i][0] = static_cast<char>('0' + i / 1000);
+        table.text[i][1] = static_cast<char>('0' + i / 100 % 10);
+        table.text[i][2] = static_cast<char>('0' + i / 10 % 10);
+        table.text[i][3] = static_cast<char>('0' + i % 10);
+    }
+    return table;
+}
+
+inline constexpr FourDigitTexts kFourDigitTexts = makeFourDigitTexts();
+
 class DecimalNumber {
 public:
     explicit DecimalNumber(std::uint32_t value) { set(value); }
 
     void set(std::uint32_t value) {
-        std::memset(text_, 0, sizeof text_);
-        text_[0] = ' ';
-        const auto end = std::to_chars(text_ + 1, text_ + 11, value).ptr;
-        length_ = static_cast<std::uint32_t>(end - (text_ + 1));
-        end[0] = '\r';
-        end[1] = '\n';
         value_ = value;
+        low_ = value % 10000;
+        std::memset(head_, 0, sizeof head_);
+        head_[0] = ' ';
+        if (value < 10000) {
+            headLength_ = 1;
+            return;
+        }
+        const auto end = std::to_chars(head_ + 1, head_ + sizeof head_, value / 10000).ptr;
+        headLength_ = static_cast<std::uint32_t>(end - head_);
     }
 
     void increment() {
         ++value_;
-        char* digit = text_ + length_;
-        while (*digit == '9') *digit-- = '0';
-        if (digit == text_) {
-            set(value_);  // one more digit: 9 -> 10, 99 -> 100, ...
-            return;
-        }
-        ++*digit;
+        if (++low_ == 10000 || value_ == 10000) [[unlikely]] set(value_);
     }
 
-    // ‹ 1234›, CR LF; `out` must have 16 bytes of room.
-    char* writeNumberLine(char* out) const {
-        std::memcpy(out, text_, sizeof text_);
-        return out + length_ + 3;
-    }
-
-    // ‹ 1234›, without a line end; `out` must have 16 bytes of room.
-    char* writeHead(char* out) const {
-        std::memcpy(out, text_, sizeof text_);
-        return out + length_ + 1;
+    // A blank and the number, without a line end; `out` needs 16 bytes.
+    char* writeBlankAndNumber(char* out) const {
+        std::memcpy(out, head_, sizeof head_);
+        out += headLength_;
+        if (value_ < 10000) [[unlikely]] return std::to_chars(out, out + 4, value_).ptr;
+        std::memcpy(out, kFourDigitTexts.text[low_], 4);
+        return out + 4;
     }
 
 private:
-    char text_[16];
-    std::uint32_t length_ = 0;
+    char head_[16];
+    std::uint32_t headLength_ = 1;
+    std::uint32_t low_ = 0;
     std::uint32_t value_ = 0;
 };
 

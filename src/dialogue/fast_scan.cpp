@@ -25,8 +25,8 @@ namespace {
 // screened upper bound.
 constexpr std::uint32_t kLastExamined = kUpperBound + 1;
 
-// Output is reserved in chunks; one pass writes at most a reliable-value
-// line and a number line outside the slow path.
+// Output is reserved in chunks; one number writes at most one 16-byte head
+// and one 64-byte tail copy outside the slow path.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 constexpr std::size_t kMaxPassBytes = 128;
 
@@ -51,7 +51,7 @@ void examineCandidate(ScanState& state, ConsoleIO& io, FastStorage& fast, WorkLi
         static_cast<std::uint32_t>(divisorSum(fast.factors) - n));
     if (sum <= state.current) return;
     writeAbundanceLine(io, state.current);
-    buildDivisorListFromFactors(state.current, fast.factors, lists);
+    buildDivisorListFromFactors(fast.factors, lists);
     levelStep(state, io, lists.list, sum - state.current, lists.stack);
 }
 
@@ -68,67 +68,66 @@ void fastScan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     static FastStorage fast;  // set up once, on the first scan
     BlockSieve& sieve = fast.sieve;
     sieve.start(static_cast<std::uint32_t>(state.current));
-    sieve.sieveNext();
-    std::uint32_t i = 0;  // index of current in the sieved block
-
     DecimalNumber number(static_cast<std::uint32_t>(state.current));
     const bool lineByLine = io.lineByLine();
+    const float threshold = sieve.threshold();
+
+    // The loop goes number by number rather than pass by pass: each number
+    // gets exactly one line of its own, the reliable-value line when it
+    // begins a pass and is screened, else its number line. A number after a
+    // screened one is examined in full, so it is never screened itself.
+    // Writing both kinds of line the same way (the number, then a tail picked
+    // by the flag) keeps the hard-to-predict screen flag out of the branches.
+    alignas(64) static constexpr char kNumberLineTail[64] = "\r\n";
+    alignas(64) static constexpr char kScreenedLineTail[64] =
+        "  ...radek koresponduje se spolehlivou hodnotou!\r\n";
+    const char* const tails[2] = {kNumberLineTail, kScreenedLineTail};
+    const std::size_t tailLengths[2] = {2, kReliableLineTailLength};
+
+    bool previousScreened = false;
+    bool firstPass = true;  // ends with the first number not screened
+    std::int32_t current = state.current;
     char* out = io.reserve(kChunk);
     const char* limit = out + (kChunk - kMaxPassBytes);
-
-    // Hands the buffer to the console before it reads, writes or pauses on
-    // its own, and takes a fresh chunk after.
-    const auto handOver = [&] { io.commit(out); };
-    const auto takeBack = [&] {
-        out = io.reserve(kChunk);
-        limit = out + (kChunk - kMaxPassBytes);
-    };
-    const auto advance = [&] {
-        number.increment();
-        ++state.current;
-        if (++i == BlockSieve::kBlockSize) [[unlikely]] {
-            sieve.sieveNext();
-            i = 0;
-        }
-    };
-
-    do {
-        if (out > limit) [[unlikely]] {
-            handOver();
-            takeBack();
-        }
-        // 1. Screening step.
-        if (sieve.screened(i)) {
-            out = number.writeHead(out);
-            std::memcpy(out, kReliableLineTail, kReliableLineTailLength);
-            out += kReliableLineTailLength;
-            if (lineByLine) [[unlikely]] {
-                handOver();
-                takeBack();
+    for (;;) {
+        sieve.sieveNext();
+        const std::uint8_t* screenFlags = sieve.screenFlags();
+        const float* estimate = sieve.abundancyEstimates();
+        for (std::uint32_t i = 0; i < BlockSieve::kBlockSize; ++i) {
+            if (out > limit) [[unlikely]] {
+                io.commit(out);
+                out = io.reserve(kChunk);
+                limit = out + (kChunk - kMaxPassBytes);
             }
-            advance();
+            const bool screened = screenFlags[i] != 0 && !previousScreened;
+            out = number.writeBlankAndNumber(out);
+            std::memcpy(out, tails[screened], sizeof kNumberLineTail);
+            out += tailLengths[screened];
+            number.increment();
+            previousScreened = screened;
+
+            // The rest of a pass: rare, and predictable as such.
+            const bool candidate = estimate[i] >= threshold && !screened;
+            const bool passEndsHere = !screened;
+            if (lineByLine || candidate || firstPass || current >= kUpperBound) [[unlikely]] {
+                io.commit(out);
+                state.current = current;
+                if (candidate) examineCandidate(state, io, fast, storage.lists);
+                const bool lastPass = passEndsHere && current >= kUpperBound;
+                ++current;
+                state.current = current;
+                // The level count changes only in a candidate's pass, so the
+                // run-mode check can only match there or in the first pass.
+                if (passEndsHere && (candidate || firstPass)) runModeCheck(state, io);
+                if (passEndsHere) firstPass = false;
+                out = io.reserve(kChunk);
+                limit = out + (kChunk - kMaxPassBytes);
+                if (lastPass) return;
+                continue;
+            }
+            ++current;
         }
-        // 2. Number line.
-        out = number.writeNumberLine(out);
-        if (lineByLine) [[unlikely]] {
-            handOver();
-            takeBack();
-        }
-        // 3, 4. Divisors, abundance, level step: only where it may matter.
-        if (sieve.mayBeAbundant(i)) [[unlikely]] {
-            handOver();
-            examineCandidate(state, io, fast, storage.lists);
-            takeBack();
-        }
-        // 5, 6. Advance and run-mode check.
-        advance();
-        if (state.runMode == 2 && state.wantedLevel == state.levelCount) [[unlikely]] {
-            handOver();
-            runModeCheck(state, io);
-            takeBack();
-        }
-    } while (state.current <= kUpperBound);
-    handOver();
+    }
 }
 
 }  // namespace hladiny
