@@ -19,24 +19,24 @@ std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists
     // All divisors in ascending order, factor by factor: the divisors so far
     // times p^0, p^1, ..., p^e are e + 1 ascending runs, merged one by one.
     // Multiplications and merges only: no division, no sort. The two pair
-    // arrays serve as the merge's scratch space (at most 1600 entries).
+    // arrays serve as the scratch space, the merge going back and forth
+    // between them (a number below 2^31 has at most 1600 divisors).
     std::int32_t* divisors = work.small.entry.data() + 1;
-    std::int32_t* scratch = work.co.entry.data() + 1;
+    std::int32_t* other = work.co.entry.data() + 1;
+    std::int32_t* run = work.co.entry.data() + 1 + kPairRoom / 2;
     std::int32_t total = 1;
     divisors[0] = 1;
     for (int f = 0; f < factors.count; ++f) {
         const auto p = static_cast<std::int32_t>(factors.factor[f].prime);
         const std::int32_t base = total;
-        std::int32_t* run = scratch;
+        // The first run is the divisors so far; each next one is the last
+        // times p (every product divides n, so none overflows).
+        std::copy(divisors, divisors + base, run);
         for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
-            // The next run: the previous run times p (every product divides n).
-            const std::int32_t* previous = e == 0 ? divisors : run - base;
-            for (std::int32_t i = 0; i < base; ++i) run[i] = previous[i] * p;
-            std::int32_t* merged = run + base;
-            std::merge(divisors, divisors + total, run, run + base, merged);
-            std::copy(merged, merged + total + base, divisors);
+            for (std::int32_t i = 0; i < base; ++i) run[i] *= p;
+            std::merge(divisors, divisors + total, run, run + base, other);
+            std::swap(divisors, other);
             total += base;
-            run += base;
         }
     }
 

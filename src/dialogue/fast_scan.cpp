@@ -41,6 +41,16 @@ struct FastStorage {
     Factorization factors;
 };
 
+// Whether taking the entries from the largest down, each one that still
+// fits, adds up to exactly target. True means a subset exists.
+bool greedyReachesTarget(const DivisorList& list, std::int32_t target) {
+    std::int32_t remaining = target;
+    for (std::int32_t i = list.count; i >= 1 && remaining > 0; --i) {
+        if (list.entry[i] <= remaining) remaining -= list.entry[i];
+    }
+    return remaining == 0;
+}
+
 // A number that may be abundant: decided exactly from its factors; for an
 // abundant one the abundance line and the level step, as scanRange does.
 void examineCandidate(ScanState& state, ConsoleIO& io, FastStorage& fast, WorkLists& lists) {
@@ -52,7 +62,13 @@ void examineCandidate(ScanState& state, ConsoleIO& io, FastStorage& fast, WorkLi
     if (sum <= state.current) return;
     writeAbundanceLine(io, state.current);
     buildDivisorListFromFactors(fast.factors, lists);
-    levelStep(state, io, lists.list, sum - state.current, lists.stack);
+    const std::int32_t target = sum - state.current;
+    // Most abundant numbers are semiperfect, and taking the largest entry
+    // that still fits, over and over, finds a subset for most of them in one
+    // sweep. That sweep is the search's own first descent, with a running
+    // total; only where it falls short does the full search run.
+    if (greedyReachesTarget(lists.list, target)) return;
+    levelStep(state, io, lists.list, target, lists.stack);
 }
 
 }  // namespace
@@ -101,7 +117,8 @@ void fastScan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
             }
             const bool screened = screenFlags[i] != 0 && !previousScreened;
             out = number.writeBlankAndNumber(out);
-            std::memcpy(out, tails[screened], sizeof kNumberLineTail);
+            std::memcpy(out, tails[screened], 16);
+            if (screened) std::memcpy(out + 16, kScreenedLineTail + 16, 48);
             out += tailLengths[screened];
             number.increment();
             previousScreened = screened;
