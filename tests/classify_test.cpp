@@ -1,0 +1,288 @@
+// The classification: the screening table, the divisor list and the subset
+// search, each against its worked examples and against brute force.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "classify/divisor_list.h"
+#include "classify/divisors_from_factors.h"
+#include "classify/factorize.h"
+#include "classify/screen_table.h"
+#include "classify/subset_search.h"
+
+namespace hladiny {
+namespace {
+
+// --- Brute force, written without the program's algorithms ---------------
+
+std::vector<std::int64_t> properDivisorsByTrial(std::int64_t n) {
+    std::vector<std::int64_t> divisors;
+    for (std::int64_t d = 1; d < n; ++d) {
+        if (n % d == 0) divisors.push_back(d);
+    }
+    return divisors;
+}
+
+// Subset sum by dynamic programming over a bitset of reachable sums.
+bool subsetSumByTable(const std::vector<std::int64_t>& values, std::int64_t target) {
+    std::vector<bool> reachable(static_cast<std::size_t>(target) + 1, false);
+    reachable[0] = true;
+    for (const std::int64_t v : values) {
+        if (v > target) continue;
+        for (std::int64_t s = target; s >= v; --s) {
+            if (reachable[static_cast<std::size_t>(s - v)]) reachable[static_cast<std::size_t>(s)] = true;
+        }
+        if (reachable[static_cast<std::size_t>(target)]) return true;
+    }
+    return reachable[static_cast<std::size_t>(target)];
+}
+
+std::unique_ptr<WorkLists> freshLists() { return std::make_unique<WorkLists>(); }
+
+std::vector<std::int32_t> listOf(const DivisorList& list) {
+    return {list.entry.begin() + 1, list.entry.begin() + 1 + list.count};
+}
+
+// --- Screening table -----------------------------------------------------
+
+TEST(ScreenTable, HoldsExactlyThePrimitiveSemiperfectNumbersUpTo5576) {
+    // Semiperfect: some subset of the proper divisors adds up to n.
+    // Primitive: no proper divisor is semiperfect.
+    std::vector<bool> semiperfect(5577, false);
+    std::vector<std::int32_t> primitive;
+    for (std::int64_t n = 2; n <= 5576; ++n) {
+        const auto divisors = properDivisorsByTrial(n);
+        const bool hasSemiperfectDivisor = std::any_of(
+            divisors.begin(), divisors.end(), [&](std::int64_t d) { return semiperfect[d]; });
+        semiperfect[n] = hasSemiperfectDivisor || subsetSumByTable(divisors, n);
+        if (semiperfect[n] && !hasSemiperfectDivisor) primitive.push_back(static_cast<std::int32_t>(n));
+    }
+    ASSERT_EQ(primitive.size(), 78u);
+
+    ScreenTable table;
+    table.entry.fill(-1);  // fillScreenTable must clear every entry itself
+    fillScreenTable(table);
+    for (int i = 1; i <= 78; ++i) EXPECT_EQ(table.entry[i], primitive[i - 1]) << "entry " << i;
+    for (int i = 79; i <= kScreenTableRoom; ++i) EXPECT_EQ(table.entry[i], 0) << "entry " << i;
+}
+
+TEST(ScreenTable, MatchesMultiplesOfAnEntryWhateverTheSign) {
+    ScreenTable table;
+    fillScreenTable(table);
+    struct Case {
+        std::int32_t n;
+        bool screened;
+    };
+    const Case cases[] = {
+        {0, true},  {1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, true},
+        {7, false}, {12, true}, {70, false}, {836, false}, {945, true}, {5576, true},
+        {5576 * 7919, true},           // every multiple of the last entry
+        {1222000000, true},            // 20 divides it, 6 does not
+        {1222000001, false},           // the last number any scan examines
+        {-6, true}, {-945, true}, {-7, false},
+        {INT_MIN, false},              // a power of two: no entry divides it
+        {INT_MAX, false},
+        {5590, false},                 // 2 * 5 * 13 * 43: a multiple of no entry
+    };
+    for (const Case& c : cases) EXPECT_EQ(screenCandidate(table, c.n), c.screened) << c.n;
+}
+
+// --- Divisor list --------------------------------------------------------
+
+TEST(DivisorList, WorkedExamples) {
+    struct Case {
+        std::int32_t n;
+        std::vector<std::int32_t> list;
+        std::int32_t sum;
+    };
+    const Case cases[] = {
+        {1, {1}, 1},
+        {2, {1}, 1},
+        {3, {1}, 1},  // the trial limit 2 lies above the root and does not divide
+        {7, {1}, 1},
+        {4, {1, 2}, 3},
+        {9, {1, 3}, 4},
+        {6, {1, 2, 3}, 6},
+        {12, {1, 2, 3, 4, 6}, 16},
+        {36, {1, 2, 3, 4, 6, 9, 12, 18}, 55},
+        {70, {1, 2, 5, 7, 10, 14, 35}, 74},
+        {945, {1, 3, 5, 7, 9, 15, 21, 27, 35, 45, 63, 105, 135, 189, 315}, 975},
+        {1221991849, {1, 13, 169, 2689, 34957, 454441, 7230721, 93999373}, 101722364},
+        {1222000001, {1, 17, 71882353}, 71882371},
+    };
+    TrialDivider divider(1222000001);
+    for (const Case& c : cases) {
+        auto lists = freshLists();
+        EXPECT_EQ(buildDivisorList(c.n, *lists), c.sum) << c.n;
+        EXPECT_EQ(listOf(lists->list), c.list) << c.n;
+
+        Factorization factors;
+        divider.factorize(static_cast<std::uint32_t>(c.n), factors);
+        auto fast = freshLists();
+        EXPECT_EQ(buildDivisorListFromFactors(factors, *fast), c.sum) << c.n;
+        EXPECT_EQ(listOf(fast->list), c.list) << c.n;
+    }
+}
+
+TEST(DivisorList, TopOfTheRangeAndTheMostDivisors) {
+    auto lists = freshLists();
+    EXPECT_EQ(buildDivisorList(1222000000, *lists), 2124832160);
+    EXPECT_EQ(lists->list.count, 223);
+    buildDivisorList(1102701600, *lists);  // the most divisors in the range: 1440
+    EXPECT_EQ(lists->list.count, 1439);
+}
+
+TEST(DivisorList, ALaterShorterListLeavesNoOldEntries) {
+    auto lists = freshLists();
+    buildDivisorList(36, *lists);
+    lists->stack.entry[3] = 5;  // as a search might leave it
+    EXPECT_EQ(buildDivisorList(7, *lists), 1);
+    EXPECT_EQ(lists->list.count, 1);
+    EXPECT_TRUE(std::all_of(lists->list.entry.begin() + 2, lists->list.entry.end(),
+                            [](std::int32_t e) { return e == 0; }));
+    EXPECT_TRUE(std::all_of(lists->stack.entry.begin(), lists->stack.entry.end(),
+                            [](std::int32_t e) { return e == 0; }));
+    EXPECT_EQ(lists->small.entry[2], 2);  // the pair arrays keep their old entries
+}
+
+TEST(DivisorList, AgreesWithTrialDivisionByEveryCandidate) {
+    auto lists = freshLists();
+    for (std::int32_t n = 1; n <= 5000; ++n) {
+        const std::int32_t sum = buildDivisorList(n, *lists);
+        auto expected = properDivisorsByTrial(n);
+        if (n == 1) expected = {1};  // 1 stands for itself
+        ASSERT_EQ(std::vector<std::int64_t>(lists->list.entry.begin() + 1,
+                                            lists->list.entry.begin() + 1 + lists->list.count),
+                  expected)
+            << n;
+        ASSERT_EQ(sum, std::accumulate(expected.begin(), expected.end(), std::int64_t{0})) << n;
+    }
+}
+
+TEST(DivisorList, FromFactorsAgreesWithTrialDivisionAcrossTheRange) {
+    // Consecutive calls, so that the partial clearing of the fast builder
+    // (and the subset search in between) is tested as the scan uses it.
+    TrialDivider divider(1222000001);
+    auto reference = freshLists();
+    auto fast = freshLists();
+    Factorization factors;
+    std::uint32_t n = 1;
+    for (int i = 0; i < 3000; ++i) {
+        n = n < 200000 ? n + 1 : static_cast<std::uint32_t>((std::uint64_t{n} * 7919 + 12345) % 1222000001) + 1;
+        divider.factorize(n, factors);
+        const std::int32_t expected = buildDivisorList(static_cast<std::int32_t>(n), *reference);
+        ASSERT_EQ(buildDivisorListFromFactors(factors, *fast), expected) << n;
+        ASSERT_EQ(fast->list.entry, reference->list.entry) << n;
+        ASSERT_EQ(fast->list.count, reference->list.count) << n;
+        ASSERT_EQ(fast->stack.entry, reference->stack.entry) << n;
+        if (expected > static_cast<std::int32_t>(n)) {
+            findSubsetSum(fast->list, expected - static_cast<std::int32_t>(n), fast->stack);
+        }
+        if (i == 2000) n = 200000;
+    }
+}
+
+// --- Subset search -------------------------------------------------------
+
+struct SearchCase {
+    std::int32_t n;
+    bool found;
+    std::int32_t steps;
+    std::vector<std::int32_t> stack;  // from the bottom, on return
+};
+
+TEST(SubsetSearch, WorkedExamplesStepByStep) {
+    const SearchCase cases[] = {
+        {12, true, 2, {4}},
+        {24, true, 1, {7}},
+        {18, true, 3, {}},
+        {20, true, 4, {}},
+        {70, false, 7, {}},
+        {836, false, 11, {}},
+        {4030, false, 15, {}},
+        {5830, false, 15, {}},
+        {36, true, 8, {8, 1}},
+        {945, true, 14, {8, 2}},
+        {1575, true, 21, {11, 4, 2, 1}},
+        {2958, true, 21, {13, 8, 5, 3}},
+    };
+    for (const SearchCase& c : cases) {
+        auto lists = freshLists();
+        const std::int32_t sum = buildDivisorList(c.n, *lists);
+        SearchTrace trace;
+        EXPECT_EQ(findSubsetSum(lists->list, sum - c.n, lists->stack, &trace), c.found) << c.n;
+        EXPECT_EQ(trace.steps, c.steps) << c.n;
+        std::vector<std::int32_t> stack;
+        for (int i = 1; lists->stack.entry[i] != 0; ++i) stack.push_back(lists->stack.entry[i]);
+        if (c.found && c.stack.empty()) {
+            EXPECT_EQ(stack.size(), 1u) << c.n << ": a single member";
+        } else {
+            EXPECT_EQ(stack, c.stack) << c.n;
+        }
+        if (!c.found) {
+            EXPECT_TRUE(std::all_of(lists->stack.entry.begin(), lists->stack.entry.end(),
+                                    [](std::int32_t e) { return e == 0; }));
+        }
+    }
+}
+
+// The weird numbers up to 1000000, each abundant number decided by the
+// program (divisors from the factors, then the subset search) and by an
+// independent classifier: a number is semiperfect when a proper divisor is,
+// else when a table of reachable sums over its divisors hits its excess.
+TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
+    constexpr std::int32_t kLimit = 1000000;
+    std::vector<std::int64_t> sigma(kLimit + 1, 0);
+    for (std::int32_t d = 1; d <= kLimit; ++d) {
+        for (std::int32_t m = 2 * d; m <= kLimit; m += d) sigma[m] += d;
+    }
+    std::vector<bool> semiperfect(kLimit + 1, false);
+    std::vector<std::int32_t> independentWeird;
+    for (std::int32_t n = 2; n <= kLimit; ++n) {
+        if (semiperfect[n]) continue;  // marked by a semiperfect divisor
+        bool isSemiperfect = sigma[n] == n;
+        if (sigma[n] > n) {
+            std::vector<std::int64_t> divisors;
+            for (std::int64_t d = 1; d * d <= n; ++d) {
+                if (n % d != 0) continue;
+                divisors.push_back(d);
+                if (d * d != n && d != 1) divisors.push_back(n / d);
+            }
+            isSemiperfect = subsetSumByTable(divisors, sigma[n] - n);
+            if (!isSemiperfect) independentWeird.push_back(n);
+        }
+        if (isSemiperfect) {
+            for (std::int32_t m = n; m <= kLimit; m += n) semiperfect[m] = true;
+        }
+    }
+
+    TrialDivider divider(kLimit);
+    auto lists = freshLists();
+    Factorization factors;
+    std::vector<std::int32_t> programWeird;
+    for (std::int32_t n = 1; n <= kLimit; ++n) {
+        if (sigma[n] <= n) continue;
+        divider.factorize(static_cast<std::uint32_t>(n), factors);
+        const std::int32_t sum = buildDivisorListFromFactors(factors, *lists);
+        ASSERT_EQ(sum, sigma[n]) << n;
+        SearchTrace trace;
+        if (!findSubsetSum(lists->list, sum - n, lists->stack, &trace)) programWeird.push_back(n);
+        ASSERT_LE(trace.steps, 273) << n;
+        ASSERT_LE(trace.maxDepth, 29) << n;
+    }
+
+    EXPECT_EQ(programWeird, independentWeird);
+    EXPECT_EQ(programWeird.size(), 1765u);
+    EXPECT_EQ(std::count_if(programWeird.begin(), programWeird.end(),
+                            [](std::int32_t n) { return n <= 100000; }),
+              204);
+    const std::vector<std::int32_t> first(programWeird.begin(), programWeird.begin() + 8);
+    EXPECT_EQ(first, (std::vector<std::int32_t>{70, 836, 4030, 5830, 7192, 7912, 9272, 10430}));
+}
+
+}  // namespace
+}  // namespace hladiny
