@@ -1,0 +1,288 @@
+// ConsoleIO on a fake system: the token rules, line ends, end of input, the
+// output rules and the failure report.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+
+#include "console/console_io.h"
+#include "console/number_token.h"
+#include "fake_system.h"
+
+namespace hladiny {
+namespace {
+
+using testing::FakeSystem;
+using testing::Terminated;
+
+// Reads answers the way the dialogue does (readInteger, then discardLine)
+// until the input is used up or the run ends; gives the answers and the
+// exit status (-1 when the run did not end).
+struct Answers {
+    std::vector<std::int32_t> values;
+    int status = -1;
+    std::string error;
+};
+
+Answers readAnswers(const std::string& input, int count) {
+    FakeSystem system;
+    system.input = input;
+    ConsoleIO io(system);
+    Answers answers;
+    try {
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t value = io.readInteger();
+            io.discardLine();
+            answers.values.push_back(value);
+        }
+    } catch (const Terminated& end) {
+        answers.status = end.status;
+    }
+    answers.error = system.error;
+    return answers;
+}
+
+std::optional<std::int32_t> firstAnswer(const std::string& line) {
+    const Answers answers = readAnswers(line, 1);
+    if (answers.status != -1) return std::nullopt;
+    return answers.values.at(0);
+}
+
+struct TokenCase {
+    const char* line;
+    std::optional<std::int32_t> value;  // nothing: the run ends, code 106
+};
+
+TEST(ReadInteger, TokenRules) {
+    const TokenCase cases[] = {
+        {"7\r\n", 7},
+        {" +7\r\n", 7},
+        {"\t+7\r\n", 7},
+        {"$1F\r\n", 31},
+        {"0x1F\r\n", 31},
+        {"0X1f\r\n", 31},
+        {"x1F\r\n", 31},
+        {"X1f\r\n", 31},
+        {"-$1F\r\n", -31},
+        {"-x10\r\n", -16},
+        {"+$10\r\n", 16},
+        {"-0\r\n", 0},
+        {"0\r\n", 0},
+        {"007\r\n", 7},
+        {"2147483647\r\n", INT_MAX},
+        {"-2147483648\r\n", INT_MIN},
+        {"$FFFFFFFF\r\n", -1},
+        {"$7fffffff\r\n", INT_MAX},
+        {"$80000000\r\n", INT_MIN},
+        {"-$80000000\r\n", INT_MIN},
+        {"$0000000000001\r\n", 1},
+        {"1 2\r\n", 1},
+        {"000000000000000000000000000000123\r\n", 12},  // 32 bytes make the token
+        {"12\n", 12},
+        {"12\x1a" "34\r\n", 12},
+        {"1F\r\n", std::nullopt},
+        {"12abc\r\n", std::nullopt},
+        {"abc\r\n", std::nullopt},
+        {"99999999999\r\n", std::nullopt},
+        {"2147483648\r\n", std::nullopt},
+        {"-2147483649\r\n", std::nullopt},
+        {"$100000000\r\n", std::nullopt},
+        {"$\r\n", std::nullopt},
+        {"0x\r\n", std::nullopt},
+        {"-\r\n", std::nullopt},
+        {"+\r\n", std::nullopt},
+        {"--5\r\n", std::nullopt},
+        {"-+5\r\n", std::nullopt},
+        {"+-5\r\n", std::nullopt},
+        {"1.5\r\n", std::nullopt},
+        {"1,5\r\n", std::nullopt},
+        {"0x-5\r\n", std::nullopt},
+        {"$$5\r\n", std::nullopt},
+        {"\xff" "5\r\n", std::nullopt},
+        {"0000000000000000000000000000000000000000000000001\r\n", 0},  // 32 zeros
+    };
+    for (const TokenCase& c : cases) EXPECT_EQ(firstAnswer(c.line), c.value) << c.line;
+}
+
+TEST(ReadInteger, MalformedAnswerIsReportedAfterItsLine) {
+    FakeSystem system;
+    system.input = "12abc rest\r\n5\r\n";
+    ConsoleIO io(system);
+    io.readInteger();
+    EXPECT_EQ(system.inputPosition, system.input.size());  // read ahead, but...
+    try {
+        io.discardLine();
+        FAIL() << "the run should have ended";
+    } catch (const Terminated& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+    EXPECT_EQ(system.error,
+              "Exception EInOutError in module hladiny at 00401B28.\r\n"
+              "Invalid numeric input.\r\n\r\n");
+}
+
+TEST(ReadInteger, SkipsEmptyAndBlankLinesAndEndsWithZero) {
+    EXPECT_EQ(readAnswers("\r\n   \r\n\t\n\r\n5\r\n", 1).values, std::vector<std::int32_t>{5});
+    // End of input, also after blanks: 0 for every answer, no failure.
+    const Answers atEnd = readAnswers("  \r\n\r\n", 3);
+    EXPECT_EQ(atEnd.values, (std::vector<std::int32_t>{0, 0, 0}));
+    EXPECT_EQ(atEnd.status, -1);
+}
+
+TEST(ReadInteger, LineEndsAndEndOfInputMarks) {
+    // A lone CR ends no line: the 34 belongs to the first answer's line.
+    EXPECT_EQ(readAnswers("12\r34\r\n9\r\n", 2).values, (std::vector<std::int32_t>{12, 9}));
+    // LF alone ends a line.
+    EXPECT_EQ(readAnswers("12\n9\n", 2).values, (std::vector<std::int32_t>{12, 9}));
+    // Byte 26 ends the input where it stands.
+    EXPECT_EQ(readAnswers("12\x1a" "34\r\n9\r\n", 2).values, (std::vector<std::int32_t>{12, 0}));
+    EXPECT_EQ(readAnswers("12\r\n\x1a" "9\r\n", 2).values, (std::vector<std::int32_t>{12, 0}));
+}
+
+TEST(ReadInteger, InputDeliveredByteByByte) {
+    FakeSystem system;
+    system.input = "  -$1f junk\r\n 007\n";
+    system.readChunk = 1;
+    ConsoleIO io(system);
+    EXPECT_EQ(io.readInteger(), -31);
+    io.discardLine();
+    EXPECT_EQ(io.readInteger(), 7);
+    io.discardLine();
+    EXPECT_EQ(io.readInteger(), 0);
+}
+
+TEST(DiscardLine, WaitOnGarbageThenEndOfInputReturns) {
+    FakeSystem system;
+    system.input = "abc";
+    ConsoleIO io(system);
+    io.discardLine();
+    io.discardLine();
+    EXPECT_EQ(io.readInteger(), 0);
+    EXPECT_EQ(system.error, "");
+}
+
+TEST(Writing, IntegersAndLineEnds) {
+    FakeSystem system;
+    ConsoleIO io(system);
+    for (const std::int32_t v : {0, -1, 1222000000, INT_MIN, INT_MAX}) {
+        io.writeInteger(v);
+        io.writeText("|");
+    }
+    io.endLine();
+    io.finish();
+    EXPECT_EQ(system.output, "0|-1|1222000000|-2147483648|2147483647|\r\n");
+}
+
+TEST(Writing, HeldInBlocksButPassedOnBeforeEveryWait) {
+    FakeSystem system;
+    system.input = "5\r\n\r\n";
+    system.readChunk = 1;
+    std::vector<std::string> seenAtRead;
+    system.beforeRead = [&](FakeSystem& s) { seenAtRead.push_back(s.output); };
+    ConsoleIO io(system);
+    io.writeText("line");
+    io.endLine();
+    EXPECT_EQ(system.output, "");  // held: not a terminal
+    io.writeText("prompt: ");
+    EXPECT_EQ(io.readInteger(), 5);
+    ASSERT_FALSE(seenAtRead.empty());
+    EXPECT_EQ(seenAtRead.front(), "line\r\nprompt: ");
+}
+
+TEST(Writing, OnATerminalEachLineGoesOutWhenEnded) {
+    FakeSystem system;
+    system.terminal = true;
+    ConsoleIO io(system);
+    io.writeText("one");
+    EXPECT_EQ(system.output, "");
+    io.endLine();
+    EXPECT_EQ(system.output, "one\r\n");
+    io.writeInteger(2);
+    io.endLine();
+    EXPECT_EQ(system.output, "one\r\n2\r\n");
+}
+
+struct FailureCase {
+    const char* what;
+    std::function<void(FakeSystem&)> setUp;
+    std::function<void(ConsoleIO&)> run;
+    const char* report;
+    const char* output;
+};
+
+TEST(FailureReport, NamesTheFailureThatHappened) {
+    const auto answer = [](ConsoleIO& io) {
+        io.readInteger();
+        io.discardLine();
+    };
+    const auto lineThenAnswer = [&](ConsoleIO& io) {
+        io.writeText("before");
+        io.endLine();
+        answer(io);
+    };
+    const FailureCase cases[] = {
+        {"input cannot be opened", [](FakeSystem& s) { s.inputOpen = false; }, answer,
+         "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n", ""},
+        {"output cannot be opened", [](FakeSystem& s) { s.outputOpen = false; }, lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n", ""},
+        {"EIO on read keeps its own number", [](FakeSystem& s) { s.readError = EIO; }, lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 5.\r\n\r\n", "before\r\n"},
+        {"EISDIR on read", [](FakeSystem& s) { s.readError = EISDIR; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 21.\r\n\r\n", ""},
+        {"ENOENT maps to 2", [](FakeSystem& s) { s.readError = ENOENT; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nFile not found.\r\n\r\n", ""},
+        {"EACCES maps to 5", [](FakeSystem& s) { s.readError = EACCES; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nFile access denied.\r\n\r\n", ""},
+        {"EMFILE maps to 4", [](FakeSystem& s) { s.readError = EMFILE; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nToo many open files.\r\n\r\n", ""},
+        {"ENAMETOOLONG maps to 3", [](FakeSystem& s) { s.readError = ENAMETOOLONG; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nInvalid filename.\r\n\r\n", ""},
+        {"ENETDOWN (100) is not the table's 100", [](FakeSystem& s) { s.readError = ENETDOWN; },
+         answer, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 100.\r\n\r\n", ""},
+        {"a write refused before the read", [](FakeSystem& s) { s.outputLimit = 0; s.writeError = ENOSPC; },
+         lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n", ""},
+        {"a reader gone away", [](FakeSystem& s) { s.outputLimit = 3; }, lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n", "bef"},
+    };
+    for (const FailureCase& c : cases) {
+        FakeSystem system;
+        c.setUp(system);
+        ConsoleIO io(system);
+        int status = -1;
+        try {
+            c.run(io);
+        } catch (const Terminated& end) {
+            status = end.status;
+        }
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_EQ(system.error, c.report) << c.what;
+        EXPECT_EQ(system.output, c.output) << c.what;
+    }
+}
+
+TEST(FailureReport, OnATerminalAWriteFailureIsReportedRightAfterTheLine) {
+    FakeSystem system;
+    system.terminal = true;
+    system.outputLimit = 0;
+    system.writeError = EIO;
+    ConsoleIO io(system);
+    io.writeText("x");
+    EXPECT_EQ(system.error, "");
+    EXPECT_THROW(io.endLine(), Terminated);
+    EXPECT_EQ(system.error,
+              "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 5.\r\n\r\n");
+}
+
+TEST(FailureReport, EndOfInputOnABrokenPipeIsNoFailure) {
+    FakeSystem system;
+    system.readError = EPIPE;
+    ConsoleIO io(system);
+    EXPECT_EQ(io.readInteger(), 0);
+    io.discardLine();
+    io.discardLine();
+    EXPECT_EQ(system.error, "");
+}
+
+}  // namespace
+}  // namespace hladiny
