@@ -1,0 +1,305 @@
+// The real binary as its users meet it: answers piped in, output to a file,
+// a pipe, /dev/full and a closed stream, standard input closed or a
+// directory, and a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* const kBinary = HLADINY_BINARY;
+const std::string kPrompt = " Zadejte hodnotu od : ";
+
+struct Exit {
+    int status = -1;   // exit status, or -1 when killed by a signal
+    int signal = 0;
+};
+
+Exit waitFor(pid_t pid) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    if (WIFSIGNALED(raw)) return {-1, WTERMSIG(raw)};
+    return {WEXITSTATUS(raw), 0};
+}
+
+// Reads from fd until `enough` says so, the stream ends, or 20 s pass.
+std::string readUntil(int fd, const std::function<bool(const std::string&)>& enough) {
+    std::string text;
+    char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!enough(text) && std::chrono::steady_clock::now() < deadline) {
+        pollfd request{fd, POLLIN, 0};
+        if (poll(&request, 1, 200) <= 0) continue;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+std::string readAll(int fd) {
+    return readUntil(fd, [](const std::string&) { return false; });
+}
+
+struct BinaryRun {
+    std::string output;
+    std::string error;
+    Exit exit;
+};
+
+// Runs the binary with `input` on a pipe; `setUpOutput` arranges fd 1 in the
+// child (by default a pipe that is read to its end, or up to `keep` bytes
+// before it is closed).
+BinaryRun runBinary(const std::string& input, std::function<void()> setUpChild = {},
+              std::size_t keep = std::string::npos) {
+    int in[2], out[2], err[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (setUpChild) setUpChild();
+        execl(kBinary, kBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
+    BinaryRun run;
+    run.output = readUntil(out[0], [&](const std::string& t) { return t.size() >= keep; });
+    close(out[0]);
+    run.error = readAll(err[0]);
+    close(err[0]);
+    run.exit = waitFor(pid);
+    return run;
+}
+
+const std::string kTop =
+    " 1222000000  ...radek koresponduje se spolehlivou hodnotou!\r\n 1222000001\r\n\r\n"
+    "KONEC ROZSAHU !\r\n\r\n    Hladina nula je v bodu: 1222000000\r\n"
+    "    Celkem nalezeno hladin : 0\r\n";
+
+TEST(Binary, PipedAnswersGiveTheWholeRunAndStatusZero) {
+    const BinaryRun run = runBinary("1\r\n1222000000\r\n\r\n");
+    EXPECT_EQ(run.exit.status, 0);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.output.substr(0, 2), "\r\n");
+    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size() - kPrompt.size()), kPrompt + kTop);
+}
+
+TEST(Binary, EndOfInputEndsEveryWait) {
+    // The input ends inside the start value's line: the final wait returns.
+    BinaryRun run = runBinary("2\r\n0\r\n1222000000");
+    EXPECT_EQ(run.exit.status, 0);
+    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop);
+    // Byte 26 ends the input where it stands.
+    run = runBinary("1\r\n1222000000\x1a\r\n");
+    EXPECT_EQ(run.exit.status, 0);
+    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop);
+    // No input at all: start value 0, whose pass goes on to examine 1.
+    run = runBinary("", {}, 4096);
+    EXPECT_NE(run.output.find(kPrompt + " 0  ...radek koresponduje se spolehlivou hodnotou!\r\n 1\r\n"),
+              std::string::npos);
+}
+
+TEST(Binary, OutputToAFileHoldsEverything) {
+    char path[] = "/tmp/hladiny-out-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const BinaryRun run = runBinary("2\n0\n1221999999\n\n\n", [fd] { dup2(fd, 1); });
+    close(fd);
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    unlink(path);
+    EXPECT_EQ(run.exit.status, 0);
+    const std::string end = " 1222000001\r\n\r\nKONEC ROZSAHU !\r\n\r\n    Hladina nula je v bodu: 1221999999\r\n"
+                            "    Celkem nalezeno hladin : 0\r\n";
+    EXPECT_EQ(text.str().substr(text.str().size() - end.size()), end);
+}
+
+TEST(Binary, MalformedAnswerReportsOnStandardError) {
+    const BinaryRun run = runBinary("1\r\nabc\r\n");
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.output.substr(run.output.size() - kPrompt.size()), kPrompt);
+    EXPECT_EQ(run.error,
+              "Exception EInOutError in module hladiny at 00401B28.\r\nInvalid numeric input.\r\n\r\n");
+}
+
+TEST(Binary, OutputToDevFull) {
+    const BinaryRun run = runBinary("1\r\n1\r\n", [] {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, 1);
+    });
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n");
+}
+
+TEST(Binary, OutputClosed) {
+    const BinaryRun run = runBinary("1\r\n1\r\n", [] { close(1); });
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n");
+}
+
+TEST(Binary, InputClosed) {
+    const BinaryRun run = runBinary("", [] { close(0); });
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n");
+    EXPECT_EQ(run.output.substr(run.output.size() - 29), "  2 - najdu zadanou hladinu\r\n");
+}
+
+TEST(Binary, InputADirectory) {
+    const BinaryRun run = runBinary("", [] {
+        const int dir = open("/", O_RDONLY | O_DIRECTORY);
+        dup2(dir, 0);
+    });
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 21.\r\n\r\n");
+    EXPECT_EQ(run.output.substr(run.output.size() - 29), "  2 - najdu zadanou hladinu\r\n");
+}
+
+TEST(Binary, ReaderGoneAwayIsAFailureNotASignal) {
+    const BinaryRun run = runBinary("0\r\n1\r\n", {}, 1 << 20);
+    EXPECT_EQ(run.exit.signal, 0);
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n");
+    EXPECT_EQ(run.output.substr(0, 2), "\r\n");
+}
+
+// --- Pauses, with the input kept open ------------------------------------
+
+struct Live {
+    pid_t pid;
+    int input;   // to the program
+    int output;  // from the program (a pipe, or the terminal's master side)
+};
+
+Live startLive(bool terminal) {
+    Live live{};
+    if (terminal) {
+        // A terminal that echoes what is typed but passes the program's
+        // bytes through unchanged (no LF to CR LF on the way out).
+        termios mode{};
+        mode.c_iflag = ICRNL;
+        mode.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG;
+        mode.c_cflag = CS8 | CREAD;
+        mode.c_cc[VMIN] = 1;
+        mode.c_cc[VEOF] = 4;
+        mode.c_cc[VERASE] = 127;
+        mode.c_cc[VINTR] = 3;
+        cfsetispeed(&mode, B38400);
+        cfsetospeed(&mode, B38400);
+        int master = -1;
+        live.pid = forkpty(&master, nullptr, &mode, nullptr);
+        if (live.pid == 0) {
+            execl(kBinary, kBinary, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        live.input = master;
+        live.output = master;
+        return live;
+    }
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    live.pid = fork();
+    if (live.pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        execl(kBinary, kBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    live.input = in[1];
+    live.output = out[0];
+    return live;
+}
+
+void send(const Live& live, const std::string& text) {
+    ASSERT_EQ(write(live.input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// Everything that arrives until `marker` has, and then 300 ms of silence.
+std::string readToPause(const Live& live, const std::string& marker) {
+    std::string text = readUntil(live.output, [&](const std::string& t) {
+        return t.find(marker) != std::string::npos;
+    });
+    char buffer[4096];
+    pollfd request{live.output, POLLIN, 0};
+    while (poll(&request, 1, 300) > 0) {
+        const ssize_t got = read(live.output, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+void stop(const Live& live) {
+    kill(live.pid, SIGKILL);
+    waitFor(live.pid);
+    close(live.output);
+    if (live.input != live.output) close(live.input);
+}
+
+const std::string kLevel5830 = "     5830 ...2. hladina nalezena! Hladina nula je v bodu: 4000\r\n";
+const std::string kLevel7192 = "     7192 ...3. hladina nalezena! Hladina nula je v bodu: 4000\r\n";
+
+TEST(BinaryPauses, RunModeTwoStopsAtTheWantedLevelThenAfterEachLevel) {
+    const Live live = startLive(false);
+    send(live, "2\n2\n4000\n");
+    std::string text = readToPause(live, kLevel5830);
+    // The output stops right after the wanted level's line, the first level
+    // passed without a pause.
+    EXPECT_EQ(text.substr(text.size() - kLevel5830.size()), kLevel5830);
+    EXPECT_NE(text.find("     4030 ...1. hladina"), std::string::npos);
+    send(live, "\n");
+    text = readToPause(live, kLevel7192);
+    EXPECT_EQ(text.substr(0, 8), " 5831\r\n ");
+    EXPECT_EQ(text.substr(text.size() - kLevel7192.size()), kLevel7192);
+    stop(live);
+}
+
+TEST(BinaryPauses, OnATerminalThePromptTakesTheAnswerAndLinesComeAtOnce) {
+    const Live live = startLive(true);
+    std::string text = readToPause(live, "najdu zadanou hladinu\r\n");
+    send(live, "1\r");
+    text = readToPause(live, kPrompt);
+    // The prompt is on the screen, without a line end, before the answer.
+    EXPECT_EQ(text.substr(text.size() - kPrompt.size()), kPrompt);
+    send(live, "60\r");
+    const std::string level = "     70 ...1. hladina nalezena! Hladina nula je v bodu: 60\r\n";
+    text = readToPause(live, level);
+    // The typed answer echoes on the prompt's line; every line up to the
+    // level is there while the program waits.
+    EXPECT_EQ(text.substr(0, 3), "60\n");
+    EXPECT_NE(text.find(" 69\r\n 70\r\n  70    abundance"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - level.size()), level);
+    send(live, "\r");
+    text = readToPause(live, " 72  ...radek");
+    EXPECT_NE(text.find(" 71\r\n"), std::string::npos);
+    stop(live);
+}
+
+}  // namespace
