@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -184,6 +185,49 @@ TEST(Binary, ReaderGoneAwayIsAFailureNotASignal) {
     EXPECT_EQ(run.exit.status, 1);
     EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n");
     EXPECT_EQ(run.output.substr(0, 2), "\r\n");
+}
+
+TEST(Binary, AGigabyteAnswerLineKeepsMemorySmall) {
+    // 1 GiB of digits without a line end: the token is its first 32 bytes
+    // (out of range), the rest is dropped up to the end of the input.
+#ifdef HLADINY_SANITIZED_BUILD
+    constexpr std::size_t kSize = std::size_t{1} << 27;
+#else
+    constexpr std::size_t kSize = std::size_t{1} << 30;
+#endif
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], err[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(err[1], 2);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        for (int fd : {in[0], in[1], err[0], err[1]}) close(fd);
+        execl(kBinary, kBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(err[1]);
+    std::string chunk(1 << 20, '7');
+    chunk.replace(0, 3, "1\r\n");
+    for (std::size_t sent = 0; sent < kSize; sent += chunk.size()) {
+        if (write(in[1], chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+        chunk.assign(1 << 20, '7');
+    }
+    close(in[1]);
+    const std::string error = readAll(err[0]);
+    close(err[0]);
+    int raw = 0;
+    rusage usage{};
+    wait4(pid, &raw, 0, &usage);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(error, "Exception EInOutError in module hladiny at 00401B28.\r\nInvalid numeric input.\r\n\r\n");
+#ifndef HLADINY_SANITIZED_BUILD
+    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "KiB";
+#endif
 }
 
 // --- Pauses, with the input kept open ------------------------------------

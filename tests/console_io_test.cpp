@@ -106,16 +106,18 @@ TEST(ReadInteger, TokenRules) {
 
 TEST(ReadInteger, MalformedAnswerIsReportedAfterItsLine) {
     FakeSystem system;
-    system.input = "12abc rest\r\n5\r\n";
+    system.input = "12abc rest of the line\r\n5\r\n";
+    system.readChunk = 4;
     ConsoleIO io(system);
     io.readInteger();
-    EXPECT_EQ(system.inputPosition, system.input.size());  // read ahead, but...
     try {
         io.discardLine();
         FAIL() << "the run should have ended";
     } catch (const Terminated& end) {
         EXPECT_EQ(end.status, 1);
     }
+    // The whole line was consumed before the report, and nothing after it.
+    EXPECT_EQ(system.inputPosition, std::string("12abc rest of the line\r\n").size());
     EXPECT_EQ(system.error,
               "Exception EInOutError in module hladiny at 00401B28.\r\n"
               "Invalid numeric input.\r\n\r\n");

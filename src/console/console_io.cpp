@@ -43,8 +43,7 @@ bool ConsoleIO::fillInput() {
         }
     }
     // The program is about to wait: whoever reads the output sees all of it.
-    flushOutput(FailureSite::kWriteOutput);
-    check();
+    passOnBeforeReading();
     for (;;) {
         const ssize_t got = system_.readBytes(kStandardInput, input_.get(), kInputCapacity);
         if (got > 0) {
@@ -101,8 +100,8 @@ std::int32_t ConsoleIO::readInteger() {
 }
 
 void ConsoleIO::discardLine() {
-    if (lineOpen_) flushOutput(FailureSite::kWriteOutput);
-    check();
+    // A malformed answer stays pending until its line has been consumed.
+    if (lineOpen_) passOnBeforeReading();
     for (int byte = peekByte(); byte >= 0; byte = peekByte()) {
         ++inputBegin_;
         if (byte == '\n') break;  // a lone CR ends no line
@@ -143,6 +142,17 @@ void ConsoleIO::flushOutput(FailureSite site) {
         next += written;
         left -= static_cast<std::size_t>(written);
     }
+}
+
+// Passes all held output on and reports a failure of that write at once; a
+// failure that reading has recorded stays pending for the check that ends
+// the reading operation.
+void ConsoleIO::passOnBeforeReading() {
+    const Failure pending = failure_;
+    failure_ = Failure{};
+    flushOutput(FailureSite::kWriteOutput);
+    check();
+    failure_ = pending;
 }
 
 void ConsoleIO::makeRoom() {

@@ -70,6 +70,7 @@ private:
     void makeRoom();
     void passOnLines();
     void flushOutput(FailureSite site);
+    void passOnBeforeReading();
     void check();
     bool fillInput();
     int peekByte();
