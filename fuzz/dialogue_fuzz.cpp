@@ -14,43 +14,17 @@
 
 #include "console/console_io.h"
 #include "dialogue/dialogue.h"
+#include "fake_system.h"
 
 namespace {
 
 using hladiny::ConsoleIO;
 
-struct Ended {
-    int status;
-};
+using hladiny::testing::FakeSystem;
+using hladiny::testing::Terminated;
+
 struct ScanReached {
     hladiny::ScanState state;
-};
-
-class FuzzSystem final : public hladiny::SystemCalls {
-public:
-    FuzzSystem(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    ssize_t readBytes(int, void* buffer, std::size_t size) override {
-        // Small reads, so that tokens and lines cross the buffer's refills.
-        const std::size_t n = std::min({size, size_ - position_, std::size_t{7}});
-        std::memcpy(buffer, data_ + position_, n);
-        position_ += n;
-        return static_cast<ssize_t>(n);
-    }
-    ssize_t writeBytes(int fd, const void*, std::size_t size) override {
-        if (fd == 2) reported = true;
-        return static_cast<ssize_t>(size);
-    }
-    bool canRead(int) override { return true; }
-    bool canWrite(int) override { return true; }
-    bool isTerminal(int) override { return false; }
-    const char* programName() override { return "hladiny"; }
-    [[noreturn]] void terminate(int status) override { throw Ended{status}; }
-    bool reported = false;
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
 };
 
 // --- The second reader: the input rules, written out afresh ---------------
@@ -160,19 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    FuzzSystem system(data, size);
+    FakeSystem system;
+    system.input.assign(reinterpret_cast<const char*>(data), size);
+    system.readChunk = 7;  // tokens and lines cross the refills of the input buffer
     ConsoleIO io(system);
     try {
         hladiny::runDialogue(io, storage, stopAtScan);
         std::abort();  // the scan stub never returns
     } catch (const ScanReached& reached) {
-        if (expectedFailure || system.reported) std::abort();
+        if (expectedFailure || !system.error.empty()) std::abort();
         const hladiny::ScanState& s = reached.state;
         const std::int32_t start = *expectedStart > 1222000000 ? 1222000000 : *expectedStart;
         if (s.runMode != expectedMode || s.current != start || s.startPoint != start) std::abort();
         if (expectedMode == 2 && s.wantedLevel != *expectedWanted) std::abort();
-    } catch (const Ended& ended) {
-        if (!expectedFailure || ended.status != 1 || !system.reported) std::abort();
+    } catch (const Terminated& ended) {
+        if (!expectedFailure || ended.status != 1 || system.error.empty()) std::abort();
     }
     return 0;
 }

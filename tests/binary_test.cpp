@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -61,25 +62,35 @@ struct BinaryRun {
     Exit exit;
 };
 
-// Runs the binary with `input` on a pipe; `setUpOutput` arranges fd 1 in the
-// child (by default a pipe that is read to its end, or up to `keep` bytes
-// before it is closed).
+// Starts the binary with `in`, `out` and `err` as its standard streams (-1
+// keeps the test's own); in the child, `closed` are closed first and
+// `setUpChild` may rearrange the streams after that.
+pid_t spawnBinary(int in, int out, int err, std::initializer_list<int> closed,
+                  const std::function<void()>& setUpChild = {}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (in >= 0) dup2(in, 0);
+        if (out >= 0) dup2(out, 1);
+        if (err >= 0) dup2(err, 2);
+        for (int fd : closed) close(fd);
+        if (setUpChild) setUpChild();
+        execl(kBinary, kBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Runs the binary with `input` on a pipe and standard output and error on
+// pipes that are read to their end (standard output up to `keep` bytes,
+// then closed); `setUpChild` may put other streams in their place.
 BinaryRun runBinary(const std::string& input, std::function<void()> setUpChild = {},
               std::size_t keep = std::string::npos) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        if (setUpChild) setUpChild();
-        execl(kBinary, kBinary, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = spawnBinary(in[0], out[1], err[1],
+                                  {in[0], in[1], out[0], out[1], err[0], err[1]}, setUpChild);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -199,16 +210,9 @@ TEST(Binary, AGigabyteAnswerLineKeepsMemorySmall) {
     int in[2], err[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(err), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(err[1], 2);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        for (int fd : {in[0], in[1], err[0], err[1]}) close(fd);
-        execl(kBinary, kBinary, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const int devNull = open("/dev/null", O_WRONLY);
+    const pid_t pid = spawnBinary(in[0], devNull, err[1], {in[0], in[1], err[0], err[1], devNull});
+    close(devNull);
     close(in[0]);
     close(err[1]);
     std::string chunk(1 << 20, '7');
@@ -266,14 +270,7 @@ Live startLive(bool terminal) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
-    live.pid = fork();
-    if (live.pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-        execl(kBinary, kBinary, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    live.pid = spawnBinary(in[0], out[1], -1, {in[0], in[1], out[0], out[1]});
     close(in[0]);
     close(out[1]);
     live.input = in[1];

@@ -4,6 +4,33 @@
 #include <cmath>
 
 namespace hladiny {
+namespace {
+
+// Steps 4 to 7: joins the pairs 1 to `pairs` of work.small (ascending) and
+// work.co (descending) into work.list, the cofactor n itself left out and a
+// square root listed once, and gives the sum.
+std::int32_t mergeDivisorPairs(WorkLists& work, std::int32_t pairs, bool square) {
+    DivisorList& list = work.list;
+    const std::int32_t* small = work.small.entry.data();
+    const std::int32_t* co = work.co.entry.data();
+
+    // 4. Lower half, ascending.
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= pairs; ++i) list.entry[++count] = small[i];
+
+    // 5. Upper half: cofactors from the second-smallest up, never n itself;
+    //    for a square the pair (r, r) gives r once.
+    const std::int32_t upperStart = square ? pairs - 1 : pairs;
+    for (std::int32_t i = upperStart; i >= 2; --i) list.entry[++count] = co[i];
+    list.count = count;
+
+    // 7. Sum, in the program's 32-bit arithmetic.
+    std::int32_t sum = 0;
+    for (std::int32_t i = 1; i <= count; ++i) sum = wrappingAdd(sum, list.entry[i]);
+    return sum;
+}
+
+}  // namespace
 
 std::int32_t buildDivisorList(std::int32_t n, WorkLists& work) {
     DivisorList& list = work.list;
@@ -36,27 +63,6 @@ std::int32_t buildDivisorList(std::int32_t n, WorkLists& work) {
         ++m;
     } while (m < root + 1);
     return mergeDivisorPairs(work, k - 1, square);
-}
-
-std::int32_t mergeDivisorPairs(WorkLists& work, std::int32_t pairs, bool square) {
-    DivisorList& list = work.list;
-    const std::int32_t* small = work.small.entry.data();
-    const std::int32_t* co = work.co.entry.data();
-
-    // 4. Lower half, ascending.
-    std::int32_t count = 0;
-    for (std::int32_t i = 1; i <= pairs; ++i) list.entry[++count] = small[i];
-
-    // 5. Upper half: cofactors from the second-smallest up, never n itself;
-    //    for a square the pair (r, r) gives r once.
-    const std::int32_t upperStart = square ? pairs - 1 : pairs;
-    for (std::int32_t i = upperStart; i >= 2; --i) list.entry[++count] = co[i];
-    list.count = count;
-
-    // 7. Sum, in the program's 32-bit arithmetic.
-    std::int32_t sum = 0;
-    for (std::int32_t i = 1; i <= count; ++i) sum = wrappingAdd(sum, list.entry[i]);
-    return sum;
 }
 
 }  // namespace hladiny

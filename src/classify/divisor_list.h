@@ -24,12 +24,6 @@ namespace hladiny {
 // is 0; the scan never calls it so.
 std::int32_t buildDivisorList(std::int32_t n, WorkLists& work);
 
-// Steps 4 to 7, shared with the fast path: joins the pairs 1 to `pairs` of
-// work.small (ascending) and work.co (descending) into work.list, the
-// cofactor n itself left out and a square root listed once, and gives the
-// sum. Entries of work.list above the new count must already be 0.
-std::int32_t mergeDivisorPairs(WorkLists& work, std::int32_t pairs, bool square);
-
 // Adds 32-bit values the way the program's signed arithmetic does, with any
 // wrap made explicit (unsigned arithmetic is defined modulo 2^32).
 inline std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {

@@ -2,7 +2,6 @@
 #include "classify/divisors_from_factors.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "classify/divisor_list.h"
 

@@ -74,7 +74,7 @@ int ConsoleIO::peekByte() {
 }
 
 std::int32_t ConsoleIO::readInteger() {
-    if (lineOpen_) flushOutput(FailureSite::kWriteOutput);
+    if (lineOpen_) flushOutput();
     check();
 
     int byte = peekByte();
@@ -128,7 +128,7 @@ bool ConsoleIO::lineByLine() {
 
 // Writes everything held. A failed write records the system's error; the
 // output counts as passed on all the same.
-void ConsoleIO::flushOutput(FailureSite site) {
+void ConsoleIO::flushOutput() {
     const char* next = output_.get();
     std::size_t left = used_;
     used_ = 0;
@@ -136,7 +136,7 @@ void ConsoleIO::flushOutput(FailureSite site) {
         const ssize_t written = system_.writeBytes(kStandardOutput, next, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            failure_ = Failure::system(errno, site);
+            failure_ = Failure::system(errno, FailureSite::kWriteOutput);
             return;
         }
         next += written;
@@ -150,25 +150,21 @@ void ConsoleIO::flushOutput(FailureSite site) {
 void ConsoleIO::passOnBeforeReading() {
     const Failure pending = failure_;
     failure_ = Failure{};
-    flushOutput(FailureSite::kWriteOutput);
+    flushOutput();
     check();
     failure_ = pending;
 }
 
-void ConsoleIO::makeRoom() {
-    flushOutput(FailureSite::kWriteOutput);
-    check();
-}
-
-void ConsoleIO::passOnLines() {
-    flushOutput(FailureSite::kWriteOutput);
+// Passes all held output on; a failed write is reported right after it.
+void ConsoleIO::passOnAll() {
+    flushOutput();
     check();
 }
 
 void ConsoleIO::append(const char* bytes, std::size_t size) {
     if (!outputOpened_) openOutput();
     if (outputClosed_) return;
-    if (kOutputCapacity - used_ < size) makeRoom();
+    if (kOutputCapacity - used_ < size) passOnAll();
     std::copy(bytes, bytes + size, output_.get() + used_);
     used_ += size;
 }
@@ -188,14 +184,11 @@ void ConsoleIO::writeInteger(std::int32_t value) {
 void ConsoleIO::endLine() {
     append("\r\n", 2);
     lineOpen_ = false;
-    if (lineByLine_) flushOutput(FailureSite::kWriteOutput);
+    if (lineByLine_) flushOutput();
     check();
 }
 
-void ConsoleIO::finish() {
-    flushOutput(FailureSite::kWriteOutput);
-    check();
-}
+void ConsoleIO::finish() { passOnAll(); }
 
 // --- Failures ------------------------------------------------------------
 
@@ -211,7 +204,7 @@ void ConsoleIO::reportFailure(const Failure& failure) {
     // report names that failure instead.
     Failure reported = failure;
     failure_ = Failure{};
-    flushOutput(FailureSite::kWriteOutput);
+    flushOutput();
     if (failure_.pending()) reported = failure_;
 
     const std::string text = failureReport(reported, system_.programName());

@@ -53,13 +53,13 @@ public:
     // A pointer to room for `size` bytes (at most kOutputCapacity / 2); the
     // caller fills them and hands the end back to commit().
     char* reserve(std::size_t size) {
-        if (kOutputCapacity - used_ < size) [[unlikely]] makeRoom();
+        if (kOutputCapacity - used_ < size) [[unlikely]] passOnAll();
         return output_.get() + used_;
     }
     // Takes the bytes up to `end`, which must be whole lines.
     void commit(const char* end) {
         used_ = static_cast<std::size_t>(end - output_.get());
-        if (lineByLine_) [[unlikely]] passOnLines();
+        if (lineByLine_) [[unlikely]] passOnAll();
     }
     // Whether finished lines go out one by one (standard output a terminal).
     bool lineByLine();
@@ -67,9 +67,8 @@ public:
 private:
     void openOutput();
     void append(const char* bytes, std::size_t size);
-    void makeRoom();
-    void passOnLines();
-    void flushOutput(FailureSite site);
+    void passOnAll();
+    void flushOutput();
     void passOnBeforeReading();
     void check();
     bool fillInput();

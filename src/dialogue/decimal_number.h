@@ -53,7 +53,8 @@ public:
 
     void increment() {
         ++value_;
-        if (++low_ == 10000 || value_ == 10000) [[unlikely]] set(value_);
+        // Below 10000, low_ is the whole value, so this also catches 10000.
+        if (++low_ == 10000) [[unlikely]] set(value_);
     }
 
     // A blank and the number, without a line end; `out` needs 16 bytes.

@@ -9,6 +9,7 @@
 #include "dialogue/fast_scan.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "classify/block_sieve.h"
 #include "classify/divisors_from_factors.h"
@@ -25,15 +26,31 @@ namespace {
 // screened upper bound.
 constexpr std::uint32_t kLastExamined = kUpperBound + 1;
 
-// Output is reserved in chunks; one number writes at most one 16-byte head
-// and one 64-byte tail copy outside the slow path.
+// Output is reserved in chunks; one number writes at most a 16-byte head and
+// a 64-byte tail outside the slow path.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 constexpr std::size_t kMaxPassBytes = 128;
 
-// The reliable-value line after its number, with its line end.
-constexpr char kReliableLineTail[] = "  ...radek koresponduje se spolehlivou hodnotou!\r\n";
-constexpr std::size_t kReliableLineTailLength = sizeof kReliableLineTail - 1;
-static_assert(kReliableLineTailLength == kReliableTail.size() + 2);
+// What follows the number in its line, padded to 64 bytes so that it is
+// copied in fixed-size pieces: the line end alone, or the reliable-value
+// text and the line end.
+struct LineTail {
+    alignas(64) char text[64];
+    std::size_t length;
+};
+
+constexpr LineTail makeLineTail(std::string_view text) {
+    LineTail tail{};
+    for (std::size_t i = 0; i < text.size(); ++i) tail.text[i] = text[i];
+    tail.text[text.size()] = '\r';
+    tail.text[text.size() + 1] = '\n';
+    tail.length = text.size() + 2;
+    return tail;
+}
+
+constexpr LineTail kNumberLineTail = makeLineTail("");
+constexpr LineTail kScreenedLineTail = makeLineTail(kReliableTail);
+static_assert(kScreenedLineTail.length <= 64);
 
 struct FastStorage {
     BlockSieve sieve{kLastExamined};
@@ -92,13 +109,11 @@ void fastScan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // gets exactly one line of its own, the reliable-value line when it
     // begins a pass and is screened, else its number line. A number after a
     // screened one is examined in full, so it is never screened itself.
-    // Writing both kinds of line the same way (the number, then a tail picked
-    // by the flag) keeps the hard-to-predict screen flag out of the branches.
-    alignas(64) static constexpr char kNumberLineTail[64] = "\r\n";
-    alignas(64) static constexpr char kScreenedLineTail[64] =
-        "  ...radek koresponduje se spolehlivou hodnotou!\r\n";
-    const char* const tails[2] = {kNumberLineTail, kScreenedLineTail};
-    const std::size_t tailLengths[2] = {2, kReliableLineTailLength};
+    // Both kinds of line start the same way (the number, then the first 16
+    // bytes of a tail picked by the flag); only the rest of the longer tail
+    // is behind a branch.
+    const char* const tails[2] = {kNumberLineTail.text, kScreenedLineTail.text};
+    const std::size_t tailLengths[2] = {kNumberLineTail.length, kScreenedLineTail.length};
 
     bool previousScreened = false;
     bool firstPass = true;  // ends with the first number not screened
@@ -118,14 +133,15 @@ void fastScan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
             const bool screened = screenFlags[i] != 0 && !previousScreened;
             out = number.writeBlankAndNumber(out);
             std::memcpy(out, tails[screened], 16);
-            if (screened) std::memcpy(out + 16, kScreenedLineTail + 16, 48);
+            if (screened) std::memcpy(out + 16, kScreenedLineTail.text + 16, 48);
             out += tailLengths[screened];
             number.increment();
             previousScreened = screened;
 
-            // The rest of a pass: rare, and predictable as such.
-            const bool candidate = estimate[i] >= threshold && !screened;
+            // The rest of a pass: rare, and predictable as such. A pass ends
+            // with the first number that is not screened.
             const bool passEndsHere = !screened;
+            const bool candidate = passEndsHere && estimate[i] >= threshold;
             if (lineByLine || candidate || firstPass || current >= kUpperBound) [[unlikely]] {
                 io.commit(out);
                 state.current = current;
