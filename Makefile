@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test test-whole-range bench clean
 
 all: build
 
@@ -14,8 +14,12 @@ build:
 run: build
 	./$(BUILD)/hladiny
 
+# Every test but the whole-range scan, which has a target of its own.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE whole-range
+
+test-whole-range: build
+	ctest --test-dir $(BUILD) --output-on-failure -L whole-range
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DHLADINY_TESTS=OFF
@@ -23,4 +27,4 @@ bench:
 	./build-bench/bench/hladiny_bench
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz
+	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug

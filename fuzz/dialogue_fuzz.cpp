@@ -104,9 +104,12 @@ private:
     std::size_t pos_ = 0;
 };
 
-void stopAtScan(hladiny::ScanState& state, ConsoleIO&, hladiny::ScanStorage&) {
-    throw ScanReached{state};
-}
+class StopAtScan final : public hladiny::Scanner {
+public:
+    void scan(hladiny::ScanState& state, ConsoleIO&, hladiny::ScanStorage&) override {
+        throw ScanReached{state};
+    }
+};
 
 }  // namespace
 
@@ -139,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     system.readChunk = 7;  // tokens and lines cross the refills of the input buffer
     ConsoleIO io(system);
     try {
+        StopAtScan stopAtScan;
         hladiny::runDialogue(io, storage, stopAtScan);
         std::abort();  // the scan stub never returns
     } catch (const ScanReached& reached) {

@@ -111,6 +111,13 @@ const std::string kTop =
     "KONEC ROZSAHU !\r\n\r\n    Hladina nula je v bodu: 1222000000\r\n"
     "    Celkem nalezeno hladin : 0\r\n";
 
+std::string readFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 TEST(Binary, PipedAnswersGiveTheWholeRunAndStatusZero) {
     const BinaryRun run = runBinary("1\r\n1222000000\r\n\r\n");
     EXPECT_EQ(run.exit.status, 0);
@@ -140,62 +147,116 @@ TEST(Binary, OutputToAFileHoldsEverything) {
     ASSERT_GE(fd, 0);
     const BinaryRun run = runBinary("2\n0\n1221999999\n\n\n", [fd] { dup2(fd, 1); });
     close(fd);
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
+    const std::string text = readFile(path);
     unlink(path);
     EXPECT_EQ(run.exit.status, 0);
     const std::string end = " 1222000001\r\n\r\nKONEC ROZSAHU !\r\n\r\n    Hladina nula je v bodu: 1221999999\r\n"
                             "    Celkem nalezeno hladin : 0\r\n";
-    EXPECT_EQ(text.str().substr(text.str().size() - end.size()), end);
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
 }
 
-TEST(Binary, MalformedAnswerReportsOnStandardError) {
-    const BinaryRun run = runBinary("1\r\nabc\r\n");
-    EXPECT_EQ(run.exit.status, 1);
-    EXPECT_EQ(run.output.substr(run.output.size() - kPrompt.size()), kPrompt);
-    EXPECT_EQ(run.error,
-              "Exception EInOutError in module hladiny at 00401B28.\r\nInvalid numeric input.\r\n\r\n");
-}
+// The ends of a run through the failure report, each as the user meets it:
+// the streams the program gets, its report, and what its output ends with.
+struct FailureRun {
+    const char* name;
+    const char* input;
+    std::function<void()> setUpChild;
+    std::size_t keep;          // bytes of standard output read before the reader goes away
+    const char* report;        // the whole of standard error
+    const char* outputEnd;     // what standard output ends with, or nullptr
+};
 
-TEST(Binary, OutputToDevFull) {
-    const BinaryRun run = runBinary("1\r\n1\r\n", [] {
-        const int full = open("/dev/full", O_WRONLY);
-        dup2(full, 1);
-    });
-    EXPECT_EQ(run.exit.status, 1);
-    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n");
-}
+void PrintTo(const FailureRun& run, std::ostream* out) { *out << run.name; }
 
-TEST(Binary, OutputClosed) {
-    const BinaryRun run = runBinary("1\r\n1\r\n", [] { close(1); });
-    EXPECT_EQ(run.exit.status, 1);
-    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n");
-}
+class BinaryFailure : public ::testing::TestWithParam<FailureRun> {};
 
-TEST(Binary, InputClosed) {
-    const BinaryRun run = runBinary("", [] { close(0); });
-    EXPECT_EQ(run.exit.status, 1);
-    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n");
-    EXPECT_EQ(run.output.substr(run.output.size() - 29), "  2 - najdu zadanou hladinu\r\n");
-}
-
-TEST(Binary, InputADirectory) {
-    const BinaryRun run = runBinary("", [] {
-        const int dir = open("/", O_RDONLY | O_DIRECTORY);
-        dup2(dir, 0);
-    });
-    EXPECT_EQ(run.exit.status, 1);
-    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 21.\r\n\r\n");
-    EXPECT_EQ(run.output.substr(run.output.size() - 29), "  2 - najdu zadanou hladinu\r\n");
-}
-
-TEST(Binary, ReaderGoneAwayIsAFailureNotASignal) {
-    const BinaryRun run = runBinary("0\r\n1\r\n", {}, 1 << 20);
+TEST_P(BinaryFailure, EndsWithTheReportAndStatusOne) {
+    const FailureRun& c = GetParam();
+    const BinaryRun run = runBinary(c.input, c.setUpChild, c.keep);
     EXPECT_EQ(run.exit.signal, 0);
     EXPECT_EQ(run.exit.status, 1);
-    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n");
-    EXPECT_EQ(run.output.substr(0, 2), "\r\n");
+    EXPECT_EQ(run.error, c.report);
+    if (c.outputEnd != nullptr) {
+        const std::string end = c.outputEnd;
+        ASSERT_GE(run.output.size(), end.size());
+        EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
+    }
+}
+
+// Opens `path` for writing as the child's standard output.
+void outputTo(const char* path) {
+    const int fd = open(path, O_WRONLY);
+    dup2(fd, 1);
+    close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, BinaryFailure,
+    ::testing::Values(
+        FailureRun{"MalformedAnswer", "1\r\nabc\r\n", {}, std::string::npos,
+                   "Exception EInOutError in module hladiny at 00401B28.\r\nInvalid numeric input.\r\n\r\n",
+                   " Zadejte hodnotu od : "},
+        FailureRun{"OutputToDevFull", "1\r\n1\r\n", [] { outputTo("/dev/full"); }, std::string::npos,
+                   "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n",
+                   nullptr},
+        FailureRun{"OutputClosed", "1\r\n1\r\n", [] { close(1); }, std::string::npos,
+                   "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n",
+                   nullptr},
+        FailureRun{"InputClosed", "", [] { close(0); }, std::string::npos,
+                   "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n",
+                   "  2 - najdu zadanou hladinu\r\n"},
+        FailureRun{"InputADirectory", "",
+                   [] {
+                       const int dir = open("/", O_RDONLY | O_DIRECTORY);
+                       dup2(dir, 0);
+                   },
+                   std::string::npos,
+                   "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 21.\r\n\r\n",
+                   "  2 - najdu zadanou hladinu\r\n"},
+        FailureRun{"ReaderGoneAwayIsAFailureNotASignal", "0\r\n1\r\n", {}, 1 << 20,
+                   "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n",
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Binary, AFileSizeLimitEndsInAReportAndKeepsWhatWasWritten) {
+    // ulimit -f 8: the first write past 8 KiB is refused (EFBIG), not a
+    // death by SIGXFSZ, and everything up to the limit stays in the file.
+    char path[] = "/tmp/hladiny-limit-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const BinaryRun run = runBinary("0\n1221999000\n", [fd] {
+        dup2(fd, 1);
+        const rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    close(fd);
+    const std::string file = readFile(path);
+    unlink(path);
+    EXPECT_EQ(run.exit.signal, 0);
+    EXPECT_EQ(run.exit.status, 1);
+    EXPECT_EQ(run.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 27.\r\n\r\n");
+    ASSERT_EQ(file.size(), 8192u);
+    const BinaryRun whole = runBinary("0\n1221999000\n");
+    EXPECT_EQ(file, whole.output.substr(0, 8192));
+}
+
+TEST(Binary, SmallLimitsGiveTheSameBytes) {
+    // 64 MiB of address space and 8 descriptors. (The sanitizers reserve
+    // far more address space than that, so there only the descriptors.)
+    const std::string input = "0\n1221000000\n";
+    const BinaryRun free = runBinary(input);
+    const BinaryRun limited = runBinary(input, [] {
+#ifndef HLADINY_SANITIZED_BUILD
+        const rlimit space{64 << 20, 64 << 20};
+        setrlimit(RLIMIT_AS, &space);
+#endif
+        const rlimit files{8, 8};
+        setrlimit(RLIMIT_NOFILE, &files);
+    });
+    EXPECT_EQ(limited.exit.status, 0);
+    EXPECT_EQ(limited.error, "");
+    EXPECT_EQ(limited.output.size(), free.output.size());
+    EXPECT_TRUE(limited.output == free.output);
 }
 
 TEST(Binary, AGigabyteAnswerLineKeepsMemorySmall) {

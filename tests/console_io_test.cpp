@@ -227,21 +227,23 @@ TEST(FailureReport, NamesTheFailureThatHappened) {
          "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n", ""},
         {"output cannot be opened", [](FakeSystem& s) { s.outputOpen = false; }, lineThenAnswer,
          "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n", ""},
-        {"EIO on read keeps its own number", [](FakeSystem& s) { s.readError = EIO; }, lineThenAnswer,
+        {"a system error without a table code keeps its own number (EIO)",
+         [](FakeSystem& s) { s.readRefused = true; s.readError = {0, 5}; }, lineThenAnswer,
          "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 5.\r\n\r\n", "before\r\n"},
-        {"EISDIR on read", [](FakeSystem& s) { s.readError = EISDIR; }, answer,
+        {"EISDIR on read", [](FakeSystem& s) { s.readRefused = true; s.readError = {0, 21}; }, answer,
          "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 21.\r\n\r\n", ""},
-        {"ENOENT maps to 2", [](FakeSystem& s) { s.readError = ENOENT; }, answer,
+        {"table code 2", [](FakeSystem& s) { s.readRefused = true; s.readError = {2, 2}; }, answer,
          "Exception EInOutError in module hladiny at 00401A4C.\r\nFile not found.\r\n\r\n", ""},
-        {"EACCES maps to 5", [](FakeSystem& s) { s.readError = EACCES; }, answer,
-         "Exception EInOutError in module hladiny at 00401A4C.\r\nFile access denied.\r\n\r\n", ""},
-        {"EMFILE maps to 4", [](FakeSystem& s) { s.readError = EMFILE; }, answer,
-         "Exception EInOutError in module hladiny at 00401A4C.\r\nToo many open files.\r\n\r\n", ""},
-        {"ENAMETOOLONG maps to 3", [](FakeSystem& s) { s.readError = ENAMETOOLONG; }, answer,
+        {"table code 3", [](FakeSystem& s) { s.readRefused = true; s.readError = {3, 36}; }, answer,
          "Exception EInOutError in module hladiny at 00401A4C.\r\nInvalid filename.\r\n\r\n", ""},
-        {"ENETDOWN (100) is not the table's 100", [](FakeSystem& s) { s.readError = ENETDOWN; },
-         answer, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 100.\r\n\r\n", ""},
-        {"a write refused before the read", [](FakeSystem& s) { s.outputLimit = 0; s.writeError = ENOSPC; },
+        {"table code 4", [](FakeSystem& s) { s.readRefused = true; s.readError = {4, 24}; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nToo many open files.\r\n\r\n", ""},
+        {"table code 5", [](FakeSystem& s) { s.readRefused = true; s.readError = {5, 13}; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nFile access denied.\r\n\r\n", ""},
+        {"system number 100 is not the table's 100",
+         [](FakeSystem& s) { s.readRefused = true; s.readError = {0, 100}; }, answer,
+         "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 100.\r\n\r\n", ""},
+        {"a write refused before the read", [](FakeSystem& s) { s.outputLimit = 0; s.writeError = {0, 28}; },
          lineThenAnswer,
          "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n", ""},
         {"a reader gone away", [](FakeSystem& s) { s.outputLimit = 3; }, lineThenAnswer,
@@ -267,23 +269,13 @@ TEST(FailureReport, OnATerminalAWriteFailureIsReportedRightAfterTheLine) {
     FakeSystem system;
     system.terminal = true;
     system.outputLimit = 0;
-    system.writeError = EIO;
+    system.writeError = {0, 5};
     ConsoleIO io(system);
     io.writeText("x");
     EXPECT_EQ(system.error, "");
     EXPECT_THROW(io.endLine(), Terminated);
     EXPECT_EQ(system.error,
               "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 5.\r\n\r\n");
-}
-
-TEST(FailureReport, EndOfInputOnABrokenPipeIsNoFailure) {
-    FakeSystem system;
-    system.readError = EPIPE;
-    ConsoleIO io(system);
-    EXPECT_EQ(io.readInteger(), 0);
-    io.discardLine();
-    io.discardLine();
-    EXPECT_EQ(system.error, "");
 }
 
 }  // namespace

@@ -3,15 +3,16 @@
 // Every check runs on both scans, the fast one and the straightforward one.
 #include <gtest/gtest.h>
 
-#include "dialogue/fast_scan.h"
-#include "dialogue/scan_range.h"
 #include "fake_system.h"
+#include "scanners.h"
 
 namespace hladiny {
 namespace {
 
 using testing::FakeSystem;
 using testing::runProgram;
+using testing::ScanKind;
+using testing::scannerFor;
 
 const std::string kOpening =
     "\r\n"
@@ -37,11 +38,12 @@ std::string summary(std::int32_t start, std::int32_t levels) {
            "\r\n    Celkem nalezeno hladin : " + std::to_string(levels) + "\r\n";
 }
 
-class Dialogue : public ::testing::TestWithParam<ScanFunction> {
+class Dialogue : public ::testing::TestWithParam<ScanKind> {
 protected:
     testing::RunResult run(const std::string& input, std::size_t limit = std::string::npos) {
-        return runProgram(input, GetParam(), limit);
+        return runProgram(input, scanner(), limit);
     }
+    Scanner& scanner() { return scannerFor(GetParam()); }
 };
 
 TEST_P(Dialogue, OpeningOfARunFromOne) {
@@ -135,7 +137,7 @@ TEST_P(Dialogue, MalformedAnswerEndsTheRun) {
 
 // Where the program waits: the last line written before each read that
 // starts a new input line (input arrives one byte a read).
-std::vector<std::string> linesBeforeWaits(ScanFunction scan, const std::string& input,
+std::vector<std::string> linesBeforeWaits(Scanner& scan, const std::string& input,
                                           std::size_t limit) {
     FakeSystem system;
     system.input = input;
@@ -155,7 +157,7 @@ std::vector<std::string> linesBeforeWaits(ScanFunction scan, const std::string& 
 
 TEST_P(Dialogue, RunModeTwoPausesAtTheWantedLevelThenAfterEveryLevel) {
     const auto waits =
-        linesBeforeWaits(GetParam(), "2\r\n2\r\n4000\r\n\r\n\r\n\r\n\r\n", 200000);
+        linesBeforeWaits(scanner(), "2\r\n2\r\n4000\r\n\r\n\r\n\r\n\r\n", 200000);
     const std::vector<std::string> expected = {
         "  2 - najdu zadanou hladinu",
         " Zadej hledanou hladinu :",
@@ -170,14 +172,14 @@ TEST_P(Dialogue, RunModeTwoPausesAtTheWantedLevelThenAfterEveryLevel) {
 
 TEST_P(Dialogue, RunModeTwoWithWantedLevelZero) {
     // No level in the first pass: the pause follows it, then run mode 1.
-    auto waits = linesBeforeWaits(GetParam(), "2\r\n0\r\n1\r\n\r\n\r\n", 3000);
+    auto waits = linesBeforeWaits(scanner(), "2\r\n0\r\n1\r\n\r\n\r\n", 3000);
     EXPECT_EQ(waits.at(3), " Zadejte hodnotu od :  1");  // the prompt, then the line of 1
     EXPECT_EQ(waits.at(4), "     70 ...1. hladina nalezena! Hladina nula je v bodu: 1");
     // A level in the first pass: the count is never 0 again, no pause at all.
-    waits = linesBeforeWaits(GetParam(), "2\r\n0\r\n70\r\n\r\n\r\n", 3000);
+    waits = linesBeforeWaits(scanner(), "2\r\n0\r\n70\r\n\r\n\r\n", 3000);
     EXPECT_EQ(waits.size(), 3u);
     // At the top: one pass, the pause, then the final wait.
-    waits = linesBeforeWaits(GetParam(), "2\r\n0\r\n1222000000\r\n\r\n\r\n", 3000);
+    waits = linesBeforeWaits(scanner(), "2\r\n0\r\n1222000000\r\n\r\n\r\n", 3000);
     EXPECT_EQ(waits, (std::vector<std::string>{"  2 - najdu zadanou hladinu",
                                                " Zadej hledanou hladinu :",
                                                " Zadejte hodnotu od : ", " 1222000001",
@@ -185,19 +187,18 @@ TEST_P(Dialogue, RunModeTwoWithWantedLevelZero) {
 }
 
 TEST_P(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
-    auto waits = linesBeforeWaits(GetParam(), "1\r\n1\r\n\r\n\r\n\r\n", 60000);
+    auto waits = linesBeforeWaits(scanner(), "1\r\n1\r\n\r\n\r\n\r\n", 60000);
     EXPECT_EQ(waits.at(2), "     70 ...1. hladina nalezena! Hladina nula je v bodu: 1");
     EXPECT_EQ(waits.at(3), "     836 ...2. hladina nalezena! Hladina nula je v bodu: 1");
     for (const char* mode : {"0", "3", "255", "-1", "256"}) {
-        waits = linesBeforeWaits(GetParam(), std::string(mode) + "\r\n1\r\n\r\n\r\n", 60000);
+        waits = linesBeforeWaits(scanner(), std::string(mode) + "\r\n1\r\n\r\n\r\n", 60000);
         EXPECT_EQ(waits.size(), 2u) << mode;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScans, Dialogue, ::testing::Values(fastScan, scanRange),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "Fast" : "Straightforward");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothScans, Dialogue,
+                         ::testing::Values(ScanKind::kFast, ScanKind::kStraightforward),
+                         [](const auto& info) { return testing::nameOf(info.param); });
 
 }  // namespace
 }  // namespace hladiny

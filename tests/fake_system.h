@@ -3,8 +3,9 @@
 // Standard input is a string, delivered in reads of at most `readChunk`
 // bytes; standard output and standard error are captured. A test can make a
 // read or a write fail with a chosen error, cut the output off after a number
-// of bytes (as a reader that goes away does), or close a stream. terminate()
-// throws, so a run that ends through the failure report returns to the test.
+// of bytes (as a reader that goes away does), close a stream, or move the
+// clock. terminate() throws, so a run that ends through the failure report
+// returns to the test.
 #pragma once
 
 #include <cerrno>
@@ -22,57 +23,66 @@ struct Terminated {
     int status;
 };
 
+// The errors as a POSIX system names them (EPIPE 32, EIO 5, ENOSPC 28).
+inline SystemError brokenPipe() { return {0, 32}; }
+
 class FakeSystem : public SystemCalls {
 public:
     std::string input;
     std::size_t inputPosition = 0;
     std::size_t readChunk = 1 << 20;
-    int readError = 0;             // errno of every read once input is used up
+    bool readRefused = false;  // every read fails with readError once input is used up
+    SystemError readError{};
+    bool inputEndsWithBrokenPipe = false;
     bool inputOpen = true;
     bool outputOpen = true;
     bool terminal = false;
-    std::size_t outputLimit = std::string::npos;  // bytes accepted, then EPIPE
-    int writeError = EPIPE;
+    std::size_t pipeBuffer = 0;
+    std::size_t outputLimit = std::string::npos;  // bytes accepted, then writeError
+    SystemError writeError = brokenPipe();
     std::string output;
     std::string error;
     int reads = 0;
     int writes = 0;
+    std::int64_t clock = 0;  // milliseconds; moved by the test
     // Called before every read, with what has been written so far.
     std::function<void(FakeSystem&)> beforeRead;
+    // Called after every write to standard output.
+    std::function<void(FakeSystem&)> afterWrite;
 
-    ssize_t readBytes(int, void* buffer, std::size_t size) override {
+    Transfer readInput(void* buffer, std::size_t size) override {
         ++reads;
         if (beforeRead) beforeRead(*this);
-        if (inputPosition == input.size() && readError != 0) {
-            errno = readError;
-            return -1;
+        if (inputPosition == input.size()) {
+            if (readRefused) return Transfer::refused(readError);
+            return Transfer::ended();
         }
         const std::size_t n = std::min({size, readChunk, input.size() - inputPosition});
         std::memcpy(buffer, input.data() + inputPosition, n);
         inputPosition += n;
-        return static_cast<ssize_t>(n);
+        return Transfer::moved(n);
     }
 
-    ssize_t writeBytes(int fd, const void* buffer, std::size_t size) override {
+    Transfer write(Stream stream, const void* buffer, std::size_t size) override {
         const char* bytes = static_cast<const char*>(buffer);
-        if (fd == 2) {
+        if (stream == Stream::kError) {
             error.append(bytes, size);
-            return static_cast<ssize_t>(size);
+            return Transfer::moved(size);
         }
         ++writes;
-        if (output.size() >= outputLimit) {
-            errno = writeError;
-            return -1;
-        }
+        if (output.size() >= outputLimit) return Transfer::refused(writeError);
         const std::size_t n = std::min(size, outputLimit - output.size());
         output.append(bytes, n);
-        return static_cast<ssize_t>(n);
+        if (afterWrite) afterWrite(*this);
+        return Transfer::moved(n);
     }
 
-    bool canRead(int) override { return inputOpen; }
-    bool canWrite(int) override { return outputOpen; }
-    bool isTerminal(int) override { return terminal; }
-    const char* programName() override { return "hladiny"; }
+    bool inputReadable() override { return inputOpen; }
+    OutputKind openOutput() override {
+        return {outputOpen, outputOpen && terminal, outputOpen ? pipeBuffer : 0};
+    }
+    std::string programName() override { return "hladiny"; }
+    std::int64_t milliseconds() override { return clock; }
     [[noreturn]] void terminate(int status) override { throw Terminated{status}; }
 };
 
@@ -84,12 +94,12 @@ struct RunResult {
 
 // Runs the whole dialogue on a fake console and gives what it wrote and its
 // exit status (0 after the normal end).
-inline RunResult runProgram(FakeSystem& system, ScanFunction scan) {
+inline RunResult runProgram(FakeSystem& system, Scanner& scanner) {
     static ScanStorage storage;
     ConsoleIO io(system);
     int status = 0;
     try {
-        runDialogue(io, storage, scan);
+        runDialogue(io, storage, scanner);
         io.finish();
     } catch (const Terminated& end) {
         status = end.status;
@@ -97,12 +107,12 @@ inline RunResult runProgram(FakeSystem& system, ScanFunction scan) {
     return {system.output, system.error, status};
 }
 
-inline RunResult runProgram(const std::string& input, ScanFunction scan,
+inline RunResult runProgram(const std::string& input, Scanner& scanner,
                             std::size_t outputLimit = std::string::npos) {
     FakeSystem system;
     system.input = input;
     system.outputLimit = outputLimit;
-    return runProgram(system, scan);
+    return runProgram(system, scanner);
 }
 
 }  // namespace hladiny::testing

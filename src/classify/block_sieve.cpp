@@ -6,6 +6,7 @@
 
 #include "classify/factorize.h"
 #include "classify/screen_table.h"
+#include "debug_check.h"
 
 namespace hladiny {
 namespace {
@@ -18,8 +19,11 @@ std::uint32_t firstMultiple(std::uint32_t first, std::uint32_t step) {
 
 }  // namespace
 
-BlockSieve::BlockSieve(std::uint32_t largest)
-    : abundancy_(new float[kBlockSize]), screened_(new std::uint8_t[kBlockSize]) {
+BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
+    : blockSize_(blockSize),
+      abundancy_(new float[blockSize]),
+      facts_(new std::uint8_t[blockSize]) {
+    HLADINY_ASSERT(blockSize % kWordBits == 0 && blockSize > 0 && blockSize <= kMaxBlockSize);
     const auto limit = static_cast<std::uint32_t>(std::sqrt(double(largest))) + 1;
     std::vector<std::uint32_t> primes = oddPrimesUpTo(limit);
     primes.insert(primes.begin(), 2);
@@ -49,7 +53,7 @@ BlockSieve::BlockSieve(std::uint32_t largest)
     for (const std::int32_t value : screenValues()) {
         const auto entry = static_cast<std::uint32_t>(value);
         if (kPatternPeriod % entry == 0) {
-            for (std::uint32_t j = 0; j < kPatternPeriod; j += entry) screenPattern_[j] = 1;
+            for (std::uint32_t j = 0; j < kPatternPeriod; j += entry) screenPattern_[j] = kDivisible;
         } else {
             screens_.push_back({entry, 0, 0.0f});
         }
@@ -62,40 +66,49 @@ BlockSieve::BlockSieve(std::uint32_t largest)
     threshold_ = static_cast<float>(2.0 / margin);
 }
 
-void BlockSieve::start(std::uint32_t first) {
-    nextStart_ = first;
-    patternOffset_ = first % kPatternPeriod;
+void BlockSieve::startStrides(std::uint32_t first) {
     for (Stride& s : primePowers_) s.next = firstMultiple(first, s.step);
     for (Stride& s : screens_) s.next = firstMultiple(first, s.step);
 }
 
-void BlockSieve::sieveNext() {
+void BlockSieve::sieve(std::uint32_t first) {
+    HLADINY_ASSERT(first >= 1);
+    if (first != nextStart_) startStrides(first);
+    nextStart_ = first + blockSize_;
+
     float* const h = abundancy_.get();
-    std::uint8_t* const flag = screened_.get();
+    std::uint8_t* const fact = facts_.get();
     // The pattern, from the block's own offset in it, wrapping around.
-    for (std::uint32_t done = 0; done < kBlockSize;) {
-        const std::uint32_t run = std::min(kBlockSize - done, kPatternPeriod - patternOffset_);
-        std::copy_n(abundancyPattern_.data() + patternOffset_, run, h + done);
-        std::copy_n(screenPattern_.data() + patternOffset_, run, flag + done);
+    std::uint32_t offset = first % kPatternPeriod;
+    for (std::uint32_t done = 0; done < blockSize_;) {
+        const std::uint32_t run = std::min(blockSize_ - done, kPatternPeriod - offset);
+        std::copy_n(abundancyPattern_.data() + offset, run, h + done);
+        std::copy_n(screenPattern_.data() + offset, run, fact + done);
         done += run;
-        patternOffset_ = (patternOffset_ + run) % kPatternPeriod;
+        offset = 0;
     }
 
+    const std::uint32_t size = blockSize_;
     for (Stride& s : primePowers_) {
         std::uint32_t j = s.next;
         const std::uint32_t step = s.step;
         const float factor = s.factor;
-        for (; j < kBlockSize; j += step) h[j] *= factor;
-        s.next = j - kBlockSize;
+        for (; j < size; j += step) h[j] *= factor;
+        s.next = j - size;
     }
     for (Stride& s : screens_) {
         std::uint32_t j = s.next;
         const std::uint32_t step = s.step;
-        for (; j < kBlockSize; j += step) flag[j] = 1;
-        s.next = j - kBlockSize;
+        for (; j < size; j += step) fact[j] = kDivisible;
+        s.next = j - size;
     }
-    blockStart_ = nextStart_;
-    nextStart_ += kBlockSize;
+
+    // The estimate against the threshold, as one more fact bit. A plain
+    // loop over the block, which the compiler turns into vector compares.
+    const float threshold = threshold_;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        fact[i] = static_cast<std::uint8_t>(fact[i] | (h[i] >= threshold ? kMayBeAbundant : 0));
+    }
 }
 
 }  // namespace hladiny

@@ -10,9 +10,14 @@
 // below the threshold is surely not abundant. Numbers above it (well under 1%
 // of those the scan examines) are factored and decided exactly.
 // docs/ALGORITHMS.md gives the bounds.
+//
+// The facts come out as 64-bit words, bit j of word w for the number
+// first + 64 w + j, which is the form in which the scan applies the pass rule
+// to 64 numbers at once.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,31 +25,26 @@ namespace hladiny {
 
 class BlockSieve {
 public:
-    // 2^17 numbers: the float estimates (512 KiB) and the screen flags stay
+    // 2^17 numbers at most: the float estimates (512 KiB) and the facts stay
     // in the level-2 cache while the primes stride over them.
-    static constexpr std::uint32_t kBlockSize = std::uint32_t{1} << 17;
+    static constexpr std::uint32_t kMaxBlockSize = std::uint32_t{1} << 17;
+    static constexpr std::uint32_t kWordBits = 64;
 
     // Sieves numbers up to `largest` (below 2^31); higher ones are never
-    // asked about.
-    explicit BlockSieve(std::uint32_t largest);
+    // asked about. `blockSize` is a multiple of 64, at most kMaxBlockSize.
+    explicit BlockSieve(std::uint32_t largest, std::uint32_t blockSize = kMaxBlockSize);
 
-    // The next block sieved begins at `first` (at least 1).
-    void start(std::uint32_t first);
+    std::uint32_t blockSize() const { return blockSize_; }
 
-    // Sieves the next kBlockSize numbers.
-    void sieveNext();
+    // Sieves the block of blockSize() numbers from `first` (at least 1). A
+    // block right after the one before goes on with the strides; any other
+    // sets them up anew.
+    void sieve(std::uint32_t first);
 
-    // The first number of the block last sieved.
-    std::uint32_t blockStart() const { return blockStart_; }
-
-    // For the number blockStart() + i of the block last sieved.
-    bool screened(std::uint32_t i) const { return screened_[i] != 0; }
-    bool mayBeAbundant(std::uint32_t i) const { return abundancy_[i] >= threshold_; }
-
-    // The same facts as arrays, for the scan's hot loop: flag 1 for screened.
-    const std::uint8_t* screenFlags() const { return screened_.get(); }
-    const float* abundancyEstimates() const { return abundancy_.get(); }
-    float threshold() const { return threshold_; }
+    // Bit j: a screening table entry divides the number first + 64 w + j.
+    std::uint64_t divisibleWord(std::uint32_t w) const { return packedBits(w, 0); }
+    // Bit j: the number first + 64 w + j may be abundant.
+    std::uint64_t mayBeAbundantWord(std::uint32_t w) const { return packedBits(w, 1); }
 
 private:
     struct Stride {
@@ -53,6 +53,24 @@ private:
         float factor;        // for prime powers: h(p^k) / h(p^(k-1))
     };
 
+    static constexpr std::uint8_t kDivisible = 1;    // fact bit 0
+    static constexpr std::uint8_t kMayBeAbundant = 2;  // fact bit 1
+
+    void startStrides(std::uint32_t first);
+
+    // Bit `bit` of the facts of 64 numbers as one word: eight bytes at a
+    // time, each 0 or 1 after the mask, gathered by one multiplication.
+    std::uint64_t packedBits(std::uint32_t w, int bit) const {
+        std::uint64_t word = 0;
+        for (int part = 0; part < 8; ++part) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, facts_.get() + w * kWordBits + part * 8, 8);
+            bytes = (bytes >> bit) & 0x0101010101010101u;
+            word |= ((bytes * 0x0102040810204080u) >> 56) << (part * 8);
+        }
+        return word;
+    }
+
     // The block starts as a copy of a pattern that repeats every
     // kPatternPeriod numbers: the abundancy factors of 2, 4, 8, 3, 9, 5, 7
     // and 11, and the multiples of the table entries that divide the period
@@ -60,14 +78,13 @@ private:
     static constexpr std::uint32_t kPatternPeriod = 8 * 9 * 5 * 7 * 11;
     std::vector<float> abundancyPattern_;
     std::vector<std::uint8_t> screenPattern_;
-    std::uint32_t patternOffset_ = 0;  // of the next block's first number
 
+    std::uint32_t blockSize_;
     std::vector<Stride> primePowers_;
     std::vector<Stride> screens_;
     std::unique_ptr<float[]> abundancy_;
-    std::unique_ptr<std::uint8_t[]> screened_;
-    std::uint32_t nextStart_ = 1;
-    std::uint32_t blockStart_ = 1;
+    std::unique_ptr<std::uint8_t[]> facts_;
+    std::uint32_t nextStart_ = 0;  // the block that goes on with the strides
     float threshold_ = 2.0f;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "classify/work_lists.h"
+#include "classify/wrap32.h"
 
 namespace hladiny {
 
@@ -23,12 +24,5 @@ namespace hladiny {
 // For n < 1, which has no square root, the list is left empty and the sum
 // is 0; the scan never calls it so.
 std::int32_t buildDivisorList(std::int32_t n, WorkLists& work);
-
-// Adds 32-bit values the way the program's signed arithmetic does, with any
-// wrap made explicit (unsigned arithmetic is defined modulo 2^32).
-inline std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
-                                     static_cast<std::uint32_t>(b));
-}
 
 }  // namespace hladiny

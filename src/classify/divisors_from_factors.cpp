@@ -3,17 +3,18 @@
 
 #include <algorithm>
 
-#include "classify/divisor_list.h"
+#include "classify/wrap32.h"
 
 namespace hladiny {
 
 std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists& work) {
-    // The previous list had `used` entries, and the subset search never
-    // touches a stack entry above it (its depth stays within the count).
+    // Only the entries up to the high-water marks can be nonzero.
     DivisorList& list = work.list;
-    const std::int32_t used = list.count;
-    std::fill(list.entry.begin() + 1, list.entry.begin() + used + 1, 0);
-    std::fill(work.stack.entry.begin() + 1, work.stack.entry.begin() + used + 2, 0);
+    IndexStack& stack = work.stack;
+    std::fill(list.entry.begin() + 1, list.entry.begin() + list.highWater + 1, 0);
+    std::fill(stack.entry.begin() + 1, stack.entry.begin() + stack.highWater + 1, 0);
+    list.highWater = 0;
+    stack.highWater = 0;
 
     // All divisors in ascending order, factor by factor: the divisors so far
     // times p^0, p^1, ..., p^e are e + 1 ascending runs, merged one by one.
@@ -44,9 +45,11 @@ std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists
     if (total == 1) {
         list.entry[1] = 1;
         list.count = 1;
+        list.highWater = 1;
         return 1;
     }
     list.count = total - 1;
+    list.highWater = list.count;
     std::int32_t sum = 0;
     for (std::int32_t i = 0; i < total - 1; ++i) {
         list.entry[i + 1] = divisors[i];

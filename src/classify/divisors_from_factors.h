@@ -3,7 +3,7 @@
 //
 // All divisors are generated from the factors in ascending order, by merging
 // ascending runs, with no division and no sort. Only the list and stack
-// entries that the previous number used are cleared, not all 110000.
+// entries up to their high-water marks are cleared, not all 110000.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,7 @@
 namespace hladiny {
 
 // Same sum and the same work.list and work.stack as buildDivisorList(n, work),
-// for the n >= 1 with these factors (work.small and work.co serve as scratch), provided
-// work.list and work.stack were last filled by these two functions and the
-// subset search.
+// for the n >= 1 with these factors; work.small and work.co serve as scratch.
 std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists& work);
 
 }  // namespace hladiny

@@ -1,12 +1,26 @@
-// findSubsetSum, one step per loop pass as docs/ALGORITHMS.md describes it.
+// findSubsetSum, one step per loop pass as docs/ALGORITHMS.md describes it,
+// and the greedy first descent that settles most numbers before it.
 #include "classify/subset_search.h"
 
-#include "classify/divisor_list.h"
+#include <algorithm>
+
+#include "classify/wrap32.h"
+#include "debug_check.h"
 
 namespace hladiny {
 
 bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& stack,
                    SearchTrace* trace) {
+    HLADINY_ASSERT(list.count >= 1 && list.count < kIndexStackRoom);
+    HLADINY_ASSERT(list.entry[1] == 1 && target >= 1);
+    // Every stack entry is 0 (above the high-water mark they are by rule).
+    HLADINY_ASSERT(std::all_of(stack.entry.begin(), stack.entry.begin() + stack.highWater + 2,
+                               [](std::int32_t e) { return e == 0; }));
+
+    // The search never writes above entry count (an entry is pushed only on
+    // top of an index above 1); the mark covers it whatever the outcome.
+    stack.highWater = std::max(stack.highWater, list.count);
+
     // Locals rather than members in the loop: the compiler keeps them in
     // registers instead of writing them back on every step.
     const std::int32_t* entry = list.entry.data();
@@ -46,6 +60,14 @@ bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& sta
             index[depth] -= 1;
         }
     }
+}
+
+bool greedyReachesTarget(const DivisorList& list, std::int32_t target) {
+    std::int32_t remaining = target;
+    for (std::int32_t i = list.count; i >= 1 && remaining > 0; --i) {
+        if (list.entry[i] <= remaining) remaining -= list.entry[i];
+    }
+    return remaining == 0;
 }
 
 }  // namespace hladiny

@@ -2,7 +2,6 @@
 // the failure report. See console_io.h for the buffering rules.
 #include "console/console_io.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -12,10 +11,6 @@
 
 namespace hladiny {
 namespace {
-
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
 
 constexpr int kEndOfInputByte = 26;  // Ctrl+Z ends the input where it stands
 constexpr int kLastSeparator = 32;   // bytes 0 to 32 separate tokens
@@ -36,7 +31,7 @@ bool ConsoleIO::fillInput() {
     if (endOfInput_) return false;
     if (!inputOpened_) {
         inputOpened_ = true;
-        if (!system_.canRead(kStandardInput)) {
+        if (!system_.inputReadable()) {
             failure_ = Failure::console(kInputNotOpen, FailureSite::kOpenInput);
             endOfInput_ = true;
             return false;
@@ -44,21 +39,20 @@ bool ConsoleIO::fillInput() {
     }
     // The program is about to wait: whoever reads the output sees all of it.
     passOnBeforeReading();
-    for (;;) {
-        const ssize_t got = system_.readBytes(kStandardInput, input_.get(), kInputCapacity);
-        if (got > 0) {
+    const Transfer got = system_.readInput(input_.get(), kInputCapacity);
+    switch (got.outcome) {
+        case Transfer::Outcome::kMoved:
             inputBegin_ = 0;
-            inputEnd_ = static_cast<std::size_t>(got);
+            inputEnd_ = got.bytes;
             return true;
-        }
-        if (got == 0 || errno == EPIPE) {  // a broken pipe is an end, not a fault
+        case Transfer::Outcome::kEnded:  // also a broken pipe: an end, not a fault
             endOfInput_ = true;
             return false;
-        }
-        if (errno == EINTR) continue;
-        failure_ = Failure::system(errno, FailureSite::kReadInput);
-        return false;
+        case Transfer::Outcome::kRefused:
+            failure_ = Failure::system(got.error, FailureSite::kReadInput);
+            return false;
     }
+    return false;
 }
 
 // The next input byte without taking it, or -1 at end of input.
@@ -113,12 +107,13 @@ void ConsoleIO::discardLine() {
 
 void ConsoleIO::openOutput() {
     outputOpened_ = true;
-    if (!system_.canWrite(kStandardOutput)) {
+    const OutputKind kind = system_.openOutput();
+    if (!kind.open) {
         outputClosed_ = true;
         failure_ = Failure::console(kOutputNotOpen, FailureSite::kOpenOutput);
         return;
     }
-    lineByLine_ = system_.isTerminal(kStandardOutput);
+    lineByLine_ = kind.console;
 }
 
 bool ConsoleIO::lineByLine() {
@@ -129,18 +124,18 @@ bool ConsoleIO::lineByLine() {
 // Writes everything held. A failed write records the system's error; the
 // output counts as passed on all the same.
 void ConsoleIO::flushOutput() {
+    HLADINY_ASSERT(!reserved_);
     const char* next = output_.get();
     std::size_t left = used_;
     used_ = 0;
     while (left > 0 && !outputClosed_) {
-        const ssize_t written = system_.writeBytes(kStandardOutput, next, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            failure_ = Failure::system(errno, FailureSite::kWriteOutput);
+        const Transfer written = system_.write(Stream::kOutput, next, left);
+        if (written.outcome != Transfer::Outcome::kMoved) {
+            failure_ = Failure::system(written.error, FailureSite::kWriteOutput);
             return;
         }
-        next += written;
-        left -= static_cast<std::size_t>(written);
+        next += written.bytes;
+        left -= written.bytes;
     }
 }
 
@@ -162,6 +157,7 @@ void ConsoleIO::passOnAll() {
 }
 
 void ConsoleIO::append(const char* bytes, std::size_t size) {
+    HLADINY_ASSERT(!reserved_);
     if (!outputOpened_) openOutput();
     if (outputClosed_) return;
     if (kOutputCapacity - used_ < size) passOnAll();
@@ -182,7 +178,7 @@ void ConsoleIO::writeInteger(std::int32_t value) {
 }
 
 void ConsoleIO::endLine() {
-    append("\r\n", 2);
+    append(kLineEnd.data(), kLineEnd.size());
     lineOpen_ = false;
     if (lineByLine_) flushOutput();
     check();
@@ -210,8 +206,8 @@ void ConsoleIO::reportFailure(const Failure& failure) {
     const std::string text = failureReport(reported, system_.programName());
     // One write for the report, one for the empty line after it; a failure of
     // either is ignored, there is nowhere left to tell.
-    (void)system_.writeBytes(kStandardError, text.data(), text.size());
-    (void)system_.writeBytes(kStandardError, "\r\n", 2);
+    (void)system_.write(Stream::kError, text.data(), text.size());
+    (void)system_.write(Stream::kError, kLineEnd.data(), kLineEnd.size());
     system_.terminate(1);
     std::abort();  // terminate() never returns; this tells the compiler so
 }

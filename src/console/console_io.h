@@ -22,6 +22,7 @@
 
 #include "console/failure.h"
 #include "console/system_calls.h"
+#include "debug_check.h"
 
 namespace hladiny {
 
@@ -29,6 +30,9 @@ class ConsoleIO {
 public:
     static constexpr std::size_t kOutputCapacity = std::size_t{1} << 20;
     static constexpr std::size_t kInputCapacity = std::size_t{1} << 16;
+
+    // Every output line ends with CR LF, on every system.
+    static constexpr std::string_view kLineEnd = "\r\n";
 
     explicit ConsoleIO(SystemCalls& system);
     ConsoleIO(const ConsoleIO&) = delete;
@@ -51,13 +55,20 @@ public:
 
     // --- The fast path of the scan ---
     // A pointer to room for `size` bytes (at most kOutputCapacity / 2); the
-    // caller fills them and hands the end back to commit().
+    // caller fills them and hands the end back to commit(). No other
+    // operation comes between the two.
     char* reserve(std::size_t size) {
+        HLADINY_ASSERT(size <= kOutputCapacity / 2 && !reserved_);
         if (kOutputCapacity - used_ < size) [[unlikely]] passOnAll();
+        reservedEnd_ = used_ + size;
+        reserved_ = true;
         return output_.get() + used_;
     }
     // Takes the bytes up to `end`, which must be whole lines.
     void commit(const char* end) {
+        HLADINY_ASSERT(reserved_ && end >= output_.get() + used_ &&
+                       end <= output_.get() + reservedEnd_);
+        reserved_ = false;
         used_ = static_cast<std::size_t>(end - output_.get());
         if (lineByLine_) [[unlikely]] passOnAll();
     }
@@ -82,6 +93,8 @@ private:
     bool outputClosed_ = false;
     bool lineByLine_ = false;
     bool lineOpen_ = false;  // text written since the last line end
+    bool reserved_ = false;  // between reserve() and commit()
+    std::size_t reservedEnd_ = 0;
 
     std::unique_ptr<char[]> input_;
     std::size_t inputBegin_ = 0;

@@ -1,7 +1,6 @@
 // The failure messages and the text of the failure report.
 #include "console/failure.h"
 
-#include <cerrno>
 #include <cstdio>
 
 namespace hladiny {
@@ -22,19 +21,6 @@ const char* tableMessage(int code) {
     }
 }
 
-// The system errors that the table names; the rest keep their own number.
-int tableCodeOfSystemError(int error) {
-    switch (error) {
-        case ENOENT: return 2;
-        case ENAMETOOLONG: return 3;
-        case EMFILE:
-        case ENFILE: return 4;
-        case EACCES:
-        case EPERM: return 5;
-        default: return 0;
-    }
-}
-
 std::string ioError(int code) { return "I/O error " + std::to_string(code); }
 
 }  // namespace
@@ -50,10 +36,11 @@ std::string failureMessage(const Failure& failure) {
             const char* message = tableMessage(failure.code);
             return message != nullptr ? message : ioError(failure.code);
         }
-        case Failure::Source::kSystem: {
-            const int code = tableCodeOfSystemError(failure.code);
-            return code != 0 ? tableMessage(code) : ioError(failure.code);
-        }
+        case Failure::Source::kSystem:
+            // Only the errors that the platform named as table codes read
+            // as the table's messages; every other keeps its own number.
+            return failure.tableCode != 0 ? tableMessage(failure.tableCode)
+                                          : ioError(failure.code);
         case Failure::Source::kNegativeNumber:
             return "The number " + std::to_string(failure.code) +
                    " is negative and has no divisors to search; the scan stops here";
@@ -62,7 +49,7 @@ std::string failureMessage(const Failure& failure) {
     return {};
 }
 
-std::string failureReport(const Failure& failure, const char* programName) {
+std::string failureReport(const Failure& failure, const std::string& programName) {
     std::string message = failureMessage(failure);
     if (!message.empty() && message.back() != '.') message += '.';
     char location[9];

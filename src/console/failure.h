@@ -1,14 +1,17 @@
 // What ends a run early: a failure, its message and where it was met.
 //
 // Console failures are of the kind EInOutError. Their code is either one that
-// the console sets by itself (104, 105, 106) or the system's error number of
-// a refused read or write; the two are kept apart, because the system's
+// the console sets by itself (104, 105, 106) or a refused read or write, which
+// carries the system's own error number and, where the message table names
+// that error, the table's code. The two are kept apart, because the system's
 // numbers overlap the program's own codes (EIO is 5 on Linux, which must not
 // read "File access denied").
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "console/system_calls.h"
 
 namespace hladiny {
 
@@ -31,19 +34,20 @@ struct Failure {
     enum class Source { kNone, kConsole, kSystem, kNegativeNumber };
 
     Source source = Source::kNone;
-    int code = 0;  // console code, errno, or the negative number itself
+    int code = 0;       // console code, system error number, or the negative number
+    int tableCode = 0;  // a system error's code in the message table, or 0
     FailureSite site = FailureSite::kReadInput;
 
     bool pending() const { return source != Source::kNone; }
 
     static Failure console(int code, FailureSite site) {
-        return {Source::kConsole, code, site};
+        return {Source::kConsole, code, 0, site};
     }
-    static Failure system(int error, FailureSite site) {
-        return {Source::kSystem, error, site};
+    static Failure system(SystemError error, FailureSite site) {
+        return {Source::kSystem, error.number, error.tableCode, site};
     }
     static Failure negativeNumber(std::int32_t number) {
-        return {Source::kNegativeNumber, number, FailureSite::kNegativeNumber};
+        return {Source::kNegativeNumber, number, 0, FailureSite::kNegativeNumber};
     }
 };
 
@@ -54,6 +58,6 @@ const char* failureKind(const Failure& failure);
 std::string failureMessage(const Failure& failure);
 
 // The whole text of the report, without the extra line end that follows it.
-std::string failureReport(const Failure& failure, const char* programName);
+std::string failureReport(const Failure& failure, const std::string& programName);
 
 }  // namespace hladiny

@@ -1,37 +1,87 @@
 // The thin seam between ConsoleIO and the operating system.
 //
-// ConsoleIO never calls read(2), write(2) or fcntl(2) directly: it goes
-// through a SystemCalls object, so that tests can inject a refused read, a
-// short write or a closed stream without special files, and check the exact
-// failure report that follows.
+// ConsoleIO never calls the system directly: it goes through a SystemCalls
+// object, so that tests can inject a refused read, a short write, a closed
+// stream or a clock that stands still, and check the exact failure report
+// that follows. Each platform has its own file behind this seam
+// (system_calls_posix.cpp, system_calls_windows.cpp); nothing else in the
+// program knows which system it runs on.
+//
+// Errors cross the seam as explicit values, never through errno: a system's
+// error numbers mean different things on different systems (Windows error 4
+// has EINTR's number, 32 has EPIPE's), so each platform file decides what is
+// an end of input, what is retried and what is a failure.
 #pragma once
 
 #include <cstddef>
-#include <sys/types.h>
+#include <cstdint>
+#include <string>
 
 namespace hladiny {
+
+enum class Stream { kOutput, kError };
+
+// A refused read or write, as the failure report names it.
+struct SystemError {
+    int tableCode = 0;  // 2 to 5 where the message table names this error, else 0
+    int number = 0;     // the system's own error number
+};
+
+// The outcome of one read or write.
+struct Transfer {
+    enum class Outcome {
+        kMoved,    // `bytes` moved (a write may be short; a read gives at least 1)
+        kEnded,    // reads only: the input has ended (no bytes, or the writer is gone)
+        kRefused,  // the system refused: `error` says why
+    };
+    Outcome outcome = Outcome::kMoved;
+    std::size_t bytes = 0;
+    SystemError error{};
+
+    static Transfer moved(std::size_t bytes) { return {Outcome::kMoved, bytes, {}}; }
+    static Transfer ended() { return {Outcome::kEnded, 0, {}}; }
+    static Transfer refused(SystemError error) { return {Outcome::kRefused, 0, error}; }
+};
+
+// What standard output is, as learned when it is opened.
+struct OutputKind {
+    bool open = false;           // it can be written and its kind is known
+    bool console = false;        // a terminal or console: a person reads it as it comes
+    std::size_t pipeBuffer = 0;  // a pipe: the bytes its buffer holds; 0 otherwise
+};
 
 class SystemCalls {
 public:
     virtual ~SystemCalls() = default;
 
-    // As read(2) and write(2): bytes moved, or -1 with the error in errno.
-    virtual ssize_t readBytes(int fd, void* buffer, std::size_t size) = 0;
-    virtual ssize_t writeBytes(int fd, const void* buffer, std::size_t size) = 0;
+    // One read of standard input into `buffer`; waits until at least one
+    // byte comes or the input ends. Interrupted reads are retried inside.
+    virtual Transfer readInput(void* buffer, std::size_t size) = 0;
 
-    // Whether fd is open for reading (or writing) and its kind can be told.
-    virtual bool canRead(int fd) = 0;
-    virtual bool canWrite(int fd) = 0;
-    virtual bool isTerminal(int fd) = 0;
+    // One write; may be short. Interrupted writes are retried inside.
+    virtual Transfer write(Stream stream, const void* bytes, std::size_t size) = 0;
 
-    // The file name of the running program, without its directory.
-    virtual const char* programName() = 0;
+    // Whether standard input is open for reading.
+    virtual bool inputReadable() = 0;
+
+    // Opens standard output: whether it can be written, and what it is. A
+    // pipe is asked for a large buffer here.
+    virtual OutputKind openOutput() = 0;
+
+    // The file name of the running program, without its directory, in the
+    // console's character set.
+    virtual std::string programName() = 0;
+
+    // A monotonic clock in milliseconds; only differences count.
+    virtual std::int64_t milliseconds() = 0;
 
     // Ends the process at once with the given status; never returns.
     [[noreturn]] virtual void terminate(int status) = 0;
 };
 
-// The real system: POSIX calls on the process's own descriptors.
+// The real system of this platform. The first call also sets the process up
+// (a write to a closed pipe or past a file-size limit is then a refused
+// write that the report names, never a death by signal).
 SystemCalls& realSystem();
 
 }  // namespace hladiny

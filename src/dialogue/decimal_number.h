@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dialogue/report_lines.h"
+
 namespace hladiny {
 
 // The texts "0000" to "9999".
@@ -42,14 +44,14 @@ public:
         value_ = value;
         low_ = value % 10000;
         std::memset(head_, 0, sizeof head_);
-        head_[0] = ' ';
-        if (value < 10000) {
-            headLength_ = 1;
-            return;
-        }
-        const auto end = std::to_chars(head_ + 1, head_ + sizeof head_, value / 10000).ptr;
+        std::memcpy(head_, kLineHead.data(), kLineHead.size());
+        headLength_ = static_cast<std::uint32_t>(kLineHead.size());
+        if (value < 10000) return;
+        const auto end = std::to_chars(head_ + headLength_, head_ + sizeof head_, value / 10000).ptr;
         headLength_ = static_cast<std::uint32_t>(end - head_);
     }
+
+    std::uint32_t value() const { return value_; }
 
     void increment() {
         ++value_;
@@ -57,7 +59,8 @@ public:
         if (++low_ == 10000) [[unlikely]] set(value_);
     }
 
-    // A blank and the number, without a line end; `out` needs 16 bytes.
+    // The line head and the number, without a line end; `out` needs 16
+    // bytes (kNumberTextWrite).
     char* writeBlankAndNumber(char* out) const {
         std::memcpy(out, head_, sizeof head_);
         out += headLength_;

@@ -43,7 +43,7 @@ void writeSummary(ConsoleIO& io, const ScanState& state) {
 
 }  // namespace
 
-void runDialogue(ConsoleIO& io, ScanStorage& storage, ScanFunction scan) {
+void runDialogue(ConsoleIO& io, ScanStorage& storage, Scanner& scanner) {
     ScanState state;
     writeBannerAndMenu(io);
 
@@ -66,7 +66,7 @@ void runDialogue(ConsoleIO& io, ScanStorage& storage, ScanFunction scan) {
 
     // 15 to 18. Preparation, the scan, the summary, the final wait.
     prepareScan(storage.table);
-    scan(state, io, storage);
+    scanner.scan(state, io, storage);
     writeSummary(io, state);
     io.discardLine();
 }

@@ -1,22 +1,7 @@
-// fastScan: the same passes as scanRange, with the facts from a block sieve.
-//
-// The sieve gives every number its screen flag and an abundancy estimate;
-// only the numbers that may be abundant are factored, and only the abundant
-// ones get a divisor list and the subset search. The lines go straight into
-// the console's output buffer, each number written from a decimal text that
-// is carried forward rather than converted anew. What is written, and when
-// the run pauses, is exactly what scanRange gives.
+// FastScan: the first pass the straightforward way, then block by block.
 #include "dialogue/fast_scan.h"
 
-#include <cstring>
-#include <string_view>
-
-#include "classify/block_sieve.h"
-#include "classify/divisors_from_factors.h"
-#include "classify/factorize.h"
-#include "dialogue/decimal_number.h"
-#include "dialogue/levels.h"
-#include "dialogue/report_lines.h"
+#include "dialogue/block_lines.h"
 #include "dialogue/scan_range.h"
 
 namespace hladiny {
@@ -26,141 +11,70 @@ namespace {
 // screened upper bound.
 constexpr std::uint32_t kLastExamined = kUpperBound + 1;
 
-// Output is reserved in chunks; one number writes at most a 16-byte head and
-// a 64-byte tail outside the slow path.
-constexpr std::size_t kChunk = std::size_t{1} << 16;
-constexpr std::size_t kMaxPassBytes = 128;
+// The console's own output buffer as the sink: lines are committed to it in
+// pieces of kRoom bytes, and a pause is made right there.
+class ConsoleSink final : public LineSink {
+public:
+    static constexpr std::size_t kRoom = std::size_t{1} << 16;
+    static_assert(kRoom >= kMinRoom && kRoom <= ConsoleIO::kOutputCapacity / 2);
 
-// What follows the number in its line, padded to 64 bytes so that it is
-// copied in fixed-size pieces: the line end alone, or the reliable-value
-// text and the line end.
-struct LineTail {
-    alignas(64) char text[64];
-    std::size_t length;
-};
+    explicit ConsoleSink(ConsoleIO& io) : io_(io) {}
 
-constexpr LineTail makeLineTail(std::string_view text) {
-    LineTail tail{};
-    for (std::size_t i = 0; i < text.size(); ++i) tail.text[i] = text[i];
-    tail.text[text.size()] = '\r';
-    tail.text[text.size() + 1] = '\n';
-    tail.length = text.size() + 2;
-    return tail;
-}
-
-constexpr LineTail kNumberLineTail = makeLineTail("");
-constexpr LineTail kScreenedLineTail = makeLineTail(kReliableTail);
-static_assert(kScreenedLineTail.length <= 64);
-
-struct FastStorage {
-    BlockSieve sieve{kLastExamined};
-    TrialDivider divider{kLastExamined};
-    Factorization factors;
-};
-
-// Whether taking the entries from the largest down, each one that still
-// fits, adds up to exactly target. True means a subset exists.
-bool greedyReachesTarget(const DivisorList& list, std::int32_t target) {
-    std::int32_t remaining = target;
-    for (std::int32_t i = list.count; i >= 1 && remaining > 0; --i) {
-        if (list.entry[i] <= remaining) remaining -= list.entry[i];
+    OutputRoom begin() override {
+        char* next = io_.reserve(kRoom);
+        return {next, next + kRoom};
     }
-    return remaining == 0;
-}
 
-// A number that may be abundant: decided exactly from its factors; for an
-// abundant one the abundance line and the level step, as scanRange does.
-void examineCandidate(ScanState& state, ConsoleIO& io, FastStorage& fast, WorkLists& lists) {
-    const auto n = static_cast<std::uint32_t>(state.current);
-    fast.divider.factorize(n, fast.factors);
-    // The sum in the program's 32-bit arithmetic, as buildDivisorList adds it.
-    const auto sum = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(divisorSum(fast.factors) - n));
-    if (sum <= state.current) return;
-    writeAbundanceLine(io, state.current);
-    buildDivisorListFromFactors(fast.factors, lists);
-    const std::int32_t target = sum - state.current;
-    // Most abundant numbers are semiperfect, and taking the largest entry
-    // that still fits, over and over, finds a subset for most of them in one
-    // sweep. That sweep is the search's own first descent, with a running
-    // total; only where it falls short does the full search run.
-    if (greedyReachesTarget(lists.list, target)) return;
-    levelStep(state, io, lists.list, target, lists.stack);
-}
+    OutputRoom handOver(char* end, HandOver why) override {
+        io_.commit(end);
+        if (why == HandOver::kPause) io_.discardLine();
+        return begin();
+    }
+
+    // Gives the last room back unused, so that the console is free for the
+    // summary.
+    void release(const OutputRoom& room) { io_.commit(room.next); }
+
+private:
+    ConsoleIO& io_;
+};
 
 }  // namespace
 
-void fastScan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
-    // Numbers below 1 take the straightforward path: 0 is screened and its
-    // pass examines 1; a negative number ends the run at the divisor step.
-    while (state.current < 1) {
+FastScan::FastScan(const FastScanOptions& options) : divider_(kLastExamined) {
+    source_ = options.makeSource ? options.makeSource(divider_, options.blockSize)
+                                 : std::make_unique<SievedFacts>(divider_, options.blockSize);
+    facts_ = std::make_unique<BlockFacts>(options.blockSize);
+}
+
+FastScan::~FastScan() = default;
+
+void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
+    // The first pass: its run-mode check may pause with no level found
+    // (wanted level 0). Numbers below 1 go on that way: 0 is screened and
+    // its pass examines 1; a negative number ends the run at the divisor step.
+    do {
         scanPass(state, io, storage);
-        if (state.current > kUpperBound) return;
+    } while (state.current < 1);
+    if (state.current > kUpperBound) return;
+
+    // From here on a pass begins at every number that is not examined in
+    // the pass before it.
+    const auto passesBegin = static_cast<std::uint32_t>(state.current);
+    const LevelRule rule{state.wantedLevel};
+    LevelTally tally{state.levelCount, state.runMode};
+    ConsoleSink sink(io);
+    OutputRoom room = sink.begin();
+    const std::uint32_t blockSize = source_->blockSize();
+    for (std::uint32_t first = passesBegin; first <= kLastExamined; first += blockSize) {
+        const std::uint32_t count = std::min(blockSize, kLastExamined - first + 1);
+        const BlockFacts& facts = source_->find(*facts_, first, count, storage.table, passesBegin);
+        writeBlockLines(facts, rule, state.startPoint, tally, sink, room);
     }
-
-    static FastStorage fast;  // set up once, on the first scan
-    BlockSieve& sieve = fast.sieve;
-    sieve.start(static_cast<std::uint32_t>(state.current));
-    DecimalNumber number(static_cast<std::uint32_t>(state.current));
-    const bool lineByLine = io.lineByLine();
-    const float threshold = sieve.threshold();
-
-    // The loop goes number by number rather than pass by pass: each number
-    // gets exactly one line of its own, the reliable-value line when it
-    // begins a pass and is screened, else its number line. A number after a
-    // screened one is examined in full, so it is never screened itself.
-    // Both kinds of line start the same way (the number, then the first 16
-    // bytes of a tail picked by the flag); only the rest of the longer tail
-    // is behind a branch.
-    const char* const tails[2] = {kNumberLineTail.text, kScreenedLineTail.text};
-    const std::size_t tailLengths[2] = {kNumberLineTail.length, kScreenedLineTail.length};
-
-    bool previousScreened = false;
-    bool firstPass = true;  // ends with the first number not screened
-    std::int32_t current = state.current;
-    char* out = io.reserve(kChunk);
-    const char* limit = out + (kChunk - kMaxPassBytes);
-    for (;;) {
-        sieve.sieveNext();
-        const std::uint8_t* screenFlags = sieve.screenFlags();
-        const float* estimate = sieve.abundancyEstimates();
-        for (std::uint32_t i = 0; i < BlockSieve::kBlockSize; ++i) {
-            if (out > limit) [[unlikely]] {
-                io.commit(out);
-                out = io.reserve(kChunk);
-                limit = out + (kChunk - kMaxPassBytes);
-            }
-            const bool screened = screenFlags[i] != 0 && !previousScreened;
-            out = number.writeBlankAndNumber(out);
-            std::memcpy(out, tails[screened], 16);
-            if (screened) std::memcpy(out + 16, kScreenedLineTail.text + 16, 48);
-            out += tailLengths[screened];
-            number.increment();
-            previousScreened = screened;
-
-            // The rest of a pass: rare, and predictable as such. A pass ends
-            // with the first number that is not screened.
-            const bool passEndsHere = !screened;
-            const bool candidate = passEndsHere && estimate[i] >= threshold;
-            if (lineByLine || candidate || firstPass || current >= kUpperBound) [[unlikely]] {
-                io.commit(out);
-                state.current = current;
-                if (candidate) examineCandidate(state, io, fast, storage.lists);
-                const bool lastPass = passEndsHere && current >= kUpperBound;
-                ++current;
-                state.current = current;
-                // The level count changes only in a candidate's pass, so the
-                // run-mode check can only match there or in the first pass.
-                if (passEndsHere && (candidate || firstPass)) runModeCheck(state, io);
-                if (passEndsHere) firstPass = false;
-                out = io.reserve(kChunk);
-                limit = out + (kChunk - kMaxPassBytes);
-                if (lastPass) return;
-                continue;
-            }
-            ++current;
-        }
-    }
+    sink.release(room);
+    state.current = static_cast<std::int32_t>(kLastExamined) + 1;
+    state.levelCount = tally.levelCount;
+    state.runMode = tally.runMode;
 }
 
 }  // namespace hladiny

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "console/console_io.h"
+#include "dialogue/dialogue.h"
 #include "dialogue/scan_state.h"
 #include "dialogue/scan_storage.h"
 
@@ -14,6 +15,14 @@ namespace hladiny {
 
 // Runs passes until current exceeds the upper bound at the end of a pass.
 void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage);
+
+// scanRange as a Scanner.
+class StraightforwardScan final : public Scanner {
+public:
+    void scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) override {
+        scanRange(state, io, storage);
+    }
+};
 
 // One pass: from the screening step to the run-mode check.
 void scanPass(ScanState& state, ConsoleIO& io, ScanStorage& storage);

@@ -1,4 +1,5 @@
-// The screening step at the head of every pass, and its preparation.
+// The screening step at the head of every pass, its preparation, and the
+// pass rule that follows from it.
 //
 // A number that a screening table entry divides cannot be a level: it gets
 // the reliable-value line and the pass moves on to the next number, which it
@@ -6,6 +7,8 @@
 // at the head of its own pass or examined in full, and a pass advances the
 // scan by 2 when its screen matched, else by 1.
 #pragma once
+
+#include <cstdint>
 
 #include "classify/screen_table.h"
 #include "console/console_io.h"
@@ -21,6 +24,40 @@ inline void screeningStep(ScanState& state, ConsoleIO& io, const ScreenTable& ta
     if (!screenCandidate(table, state.current)) return;
     writeReliableLine(io, state.current);
     ++state.current;  // at most the upper bound + 1: no overflow
+}
+
+// The pass rule, number by number: a number is screened when a table entry
+// divides it, unless the number before it was screened (then its pass
+// examines this one in full).
+constexpr bool screenedInPass(bool divisible, bool previousScreened) {
+    return divisible && !previousScreened;
+}
+
+// The same rule for 64 consecutive numbers at once: bit j of `divisible`
+// for the j-th number; `previousScreened` for the number before the first.
+// In a run of divisible numbers every other one is screened, beginning with
+// the first of the run unless the number before the run was screened. So
+// the runs are told apart by the parity of their first bit: adding a run's
+// first bit to the word carries through the whole run and clears it, which
+// picks out the runs that begin on an even bit.
+constexpr std::uint64_t screenedInPass(std::uint64_t divisible, bool previousScreened) {
+    constexpr std::uint64_t kEvenBits = 0x5555555555555555u;
+    // First bits of runs whose first number is screened; a run that goes on
+    // from a screened number has none here and counts as beginning on bit -1.
+    const std::uint64_t runStarts =
+        divisible & ~((divisible << 1) | static_cast<std::uint64_t>(previousScreened));
+    const std::uint64_t evenRuns = divisible & ~(divisible + (runStarts & kEvenBits));
+    const std::uint64_t oddRuns = divisible & ~evenRuns;
+    return (evenRuns & kEvenBits) | (oddRuns & ~kEvenBits);
+}
+
+// Whether the number before `first` was screened, when the scan's passes
+// begin at `passesBegin` (a pass begins there whatever came before): from
+// the run of divisible numbers that ends at first - 1.
+inline bool screenedBefore(const ScreenTable& table, std::int32_t first, std::int32_t passesBegin) {
+    std::int32_t run = 0;
+    for (std::int32_t n = first - 1; n >= passesBegin && screenCandidate(table, n); --n) ++run;
+    return run % 2 == 1;
 }
 
 }  // namespace hladiny

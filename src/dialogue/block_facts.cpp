@@ -1,0 +1,61 @@
+// SievedFacts: the pass rule over the sieve's words, and the candidates
+// decided from their factors.
+#include "dialogue/block_facts.h"
+
+#include <bit>
+
+#include "classify/number_kind.h"
+#include "debug_check.h"
+#include "dialogue/scan_state.h"
+#include "dialogue/screening_step.h"
+
+namespace hladiny {
+
+SievedFacts::SievedFacts(const TrialDivider& divider, std::uint32_t blockSize)
+    : divider_(divider),
+      sieve_(kUpperBound + 1, blockSize),
+      lists_(std::make_unique<WorkLists>()) {}
+
+const BlockFacts& SievedFacts::find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,
+                                    const ScreenTable& table, std::uint32_t passesBegin) {
+    HLADINY_ASSERT(count >= 1 && count <= sieve_.blockSize());
+    HLADINY_ASSERT(first >= passesBegin && first >= 1);
+    facts.first = first;
+    facts.count = count;
+    facts.levels = 0;
+    sieve_.sieve(first);
+
+    bool previousScreened = screenedBefore(table, static_cast<std::int32_t>(first),
+                                           static_cast<std::int32_t>(passesBegin));
+    const std::uint32_t words = (count + 63) / 64;
+    for (std::uint32_t w = 0; w < words; ++w) {
+        const std::uint32_t inWord = std::min<std::uint32_t>(64, count - w * 64);
+        const std::uint64_t valid = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+        const std::uint64_t screened = screenedInPass(sieve_.divisibleWord(w), previousScreened) & valid;
+        previousScreened = (screened >> 63) != 0;
+        facts.screened[w] = screened;
+
+        // The numbers examined in full that may be abundant: well under one
+        // in a hundred, each decided exactly.
+        std::uint64_t abundant = 0;
+        std::uint64_t weird = 0;
+        for (std::uint64_t candidates = sieve_.mayBeAbundantWord(w) & ~screened & valid;
+             candidates != 0; candidates &= candidates - 1) {
+            const int j = std::countr_zero(candidates);
+            const NumberKind kind =
+                classifyByFactors(first + w * 64 + static_cast<std::uint32_t>(j), divider_,
+                                  factors_, *lists_);
+            if (kind == NumberKind::kNotAbundant) continue;
+            abundant |= std::uint64_t{1} << j;
+            if (kind == NumberKind::kWeird) {
+                weird |= std::uint64_t{1} << j;
+                ++facts.levels;
+            }
+        }
+        facts.abundant[w] = abundant;
+        facts.weird[w] = weird;
+    }
+    return facts;
+}
+
+}  // namespace hladiny
