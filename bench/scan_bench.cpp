@@ -196,6 +196,10 @@ int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     std::printf("hladiny scan benchmark%s\n\n", quick ? " (quick: no whole range)" : "");
 
+    // Before anything large is allocated here: a child's peak includes what
+    // it had before exec.
+    const long peakKiB = peakMemoryKiB(50000000);
+
     FastScan fast;
     std::printf("%-34s %14s %14s\n", "window", "numbers", "numbers/s");
     struct Window {
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(whole.numbers), static_cast<unsigned long long>(whole.bytes));
         std::printf("floor, lines from facts ready:   %.2f s, the same bytes\n", floor.seconds);
         std::printf("whole range / floor:             %.2f\n", whole.seconds / floor.seconds);
-        std::printf("peak memory, last 50 million:    %ld KiB\n", peakMemoryKiB(50000000));
     }
+    std::printf("peak memory, last 50 million:    %ld KiB\n", peakKiB);
     return 0;
 }

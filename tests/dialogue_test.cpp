@@ -196,8 +196,9 @@ TEST_P(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScans, Dialogue,
-                         ::testing::Values(ScanKind::kFast, ScanKind::kStraightforward),
+INSTANTIATE_TEST_SUITE_P(EveryScan, Dialogue,
+                         ::testing::Values(ScanKind::kStraightforward, ScanKind::kOneThread,
+                                           ScanKind::kThreaded),
                          [](const auto& info) { return testing::nameOf(info.param); });
 
 }  // namespace

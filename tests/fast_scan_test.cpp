@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "dialogue/screening_step.h"
 #include "fake_system.h"
@@ -55,29 +57,39 @@ void PrintTo(const Window& window, std::ostream* out) {
     *out << window.numbers << " numbers from " << window.start;
 }
 
-class FastScanWindow : public ::testing::TestWithParam<Window> {};
+// Every window ends where the output is cut off, as when the reader goes
+// away: in the middle of a block, with the failure report.
+class FastScanWindow : public ::testing::TestWithParam<std::tuple<Window, ScanKind>> {};
 
 TEST_P(FastScanWindow, GivesTheSameBytesAsTheStraightforwardScan) {
-    expectSameBytes(scannerFor(ScanKind::kFast), GetParam().start, GetParam().numbers / kScale);
+    const auto& [window, kind] = GetParam();
+    expectSameBytes(scannerFor(kind), window.start, window.numbers / kScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FastScanWindow,
-    ::testing::Values(
-        Window{1, 300000, "StartOfTheRangeWithItsFirstLevels"},
-        Window{0, 100000, "ZeroIsScreenedItsPassExaminesOne"},
-        Window{11024, 20000, "AScreenedNumberFollowedByAMultipleOfAnEntry"},
-        Window{990000, 40000, "AroundOneMillion"},
-        Window{537203600, 20000, "AroundTheFirstDivisorSumAbove2To31"},
-        Window{1221900001, 100000, "TheLast100000Numbers"},
-        Window{1102690000, 15000, "AroundTheNumberWithTheMostDivisors"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            Window{1, 300000, "StartOfTheRangeWithItsFirstLevels"},
+            Window{0, 100000, "ZeroIsScreenedItsPassExaminesOne"},
+            Window{11024, 20000, "AScreenedNumberFollowedByAMultipleOfAnEntry"},
+            Window{990000, 40000, "AroundOneMillion"},
+            Window{537203600, 20000, "AroundTheFirstDivisorSumAbove2To31"},
+            Window{1221900001, 100000, "TheLast100000Numbers"},
+            Window{1102690000, 15000, "AroundTheNumberWithTheMostDivisors"}),
+        ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               testing::nameOf(std::get<1>(info.param));
+    });
 
-TEST(FastScanNegativeStart, EndsTheRunAsTheStraightforwardScanDoes) {
+class FastScanKind : public ::testing::TestWithParam<ScanKind> {};
+
+TEST_P(FastScanKind, NegativeStartEndsTheRunAsTheStraightforwardScanDoes) {
     for (const char* start : {"-3", "-6", "-2147483648"}) {
         const std::string input = std::string("0\n") + start + "\n";
         const auto reference = runProgram(input, scannerFor(ScanKind::kStraightforward));
-        const auto fast = runProgram(input, scannerFor(ScanKind::kFast));
+        const auto fast = runProgram(input, scannerFor(GetParam()));
         EXPECT_EQ(reference.output, fast.output) << start;
         EXPECT_EQ(reference.error, fast.error) << start;
         EXPECT_EQ(fast.status, 1) << start;
@@ -92,15 +104,58 @@ std::uint32_t randomSeed() {
     return std::random_device{}();
 }
 
-TEST(FastScanRandomWindows, GiveTheSameBytesAsTheStraightforwardScan) {
+TEST_P(FastScanKind, RandomWindowsGiveTheSameBytesAsTheStraightforwardScan) {
     const std::uint32_t seed = randomSeed();
     SCOPED_TRACE("random windows from HLADINY_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::int64_t> start(1, kUpperBound);
     for (int window = 0; window < 3; ++window) {
-        expectSameBytes(scannerFor(ScanKind::kFast), start(random), 3000 / kScale);
+        expectSameBytes(scannerFor(GetParam()), start(random), 3000 / kScale);
     }
 }
+
+// Waits and what the program has written at each, in run mode 1 from where
+// levels lie on the edges of blocks (4096 numbers a block in the threaded
+// scan): the straightforward scan and the fast ones must wait at the same
+// bytes, with nothing of the next line passed on.
+std::vector<std::string> outputAtEachWait(Scanner& scanner, const std::string& input) {
+    testing::FakeSystem system;
+    system.input = input;
+    system.readChunk = 1;
+    system.outputLimit = 800000;  // past the twelfth level; the run then ends
+    std::vector<std::string> seen;
+    system.beforeRead = [&](testing::FakeSystem& s) {
+        const bool lineStart = s.inputPosition == 0 || s.input[s.inputPosition - 1] == '\n';
+        if (lineStart) seen.push_back(s.output);
+    };
+    runProgram(system, scanner);
+    return seen;
+}
+
+TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
+    // The blocks begin after the first pass, one or two numbers after the
+    // start value. Starts from L - 4097 to L - 4094 put the level L at the
+    // end of the first block and at the start of the second, whichever way
+    // the first pass goes; 4030 is a level in the first pass itself.
+    std::vector<std::int32_t> starts = {1, 4030};
+    for (const std::int32_t level : {5830, 7192}) {
+        for (std::int32_t start = level - 4097; start <= level - 4094; ++start) starts.push_back(start);
+    }
+    for (const std::int32_t start : starts) {
+        std::string input = "1\r\n" + std::to_string(start) + "\r\n";
+        for (int enter = 0; enter < 12; ++enter) input += "\r\n";
+        const auto reference = outputAtEachWait(scannerFor(ScanKind::kStraightforward), input);
+        const auto fast = outputAtEachWait(scannerFor(GetParam()), input);
+        ASSERT_EQ(reference.size(), fast.size()) << start;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            ASSERT_TRUE(reference[i] == fast[i]) << "start " << start << ", wait " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
+                         ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),
+                         [](const auto& info) { return testing::nameOf(info.param); });
 
 // --- The pass rule ---------------------------------------------------------
 

@@ -1,29 +1,50 @@
 // The scans that the tests run the dialogue with, built once per test
-// program: the straightforward reference and the fast scan.
+// program: the straightforward reference, the fast scan on the dialogue
+// thread alone, and the fast scan on worker threads, the latter with small
+// blocks and chunks so that short windows cross many hand-overs.
 #pragma once
 
 #include <ostream>
 #include <string>
 
 #include "dialogue/fast_scan.h"
+#include "dialogue/line_sink.h"
 #include "dialogue/scan_range.h"
 
 namespace hladiny::testing {
 
-enum class ScanKind { kFast, kStraightforward };
+enum class ScanKind { kStraightforward, kOneThread, kThreaded };
+
+inline FastScanOptions optionsFor(ScanKind kind) {
+    FastScanOptions options;
+    if (kind == ScanKind::kOneThread) options.workers = 0;
+    if (kind == ScanKind::kThreaded) {
+        options.workers = 3;
+        options.blockSize = 4096;
+        options.chunkBytes = 2 * LineSink::kMinRoom;
+    }
+    return options;
+}
 
 inline Scanner& scannerFor(ScanKind kind) {
     static StraightforwardScan straightforward;
-    static FastScan fast;
+    static FastScan oneThread(optionsFor(ScanKind::kOneThread));
+    static FastScan threaded(optionsFor(ScanKind::kThreaded));
     switch (kind) {
-        case ScanKind::kFast: return fast;
         case ScanKind::kStraightforward: return straightforward;
+        case ScanKind::kOneThread: return oneThread;
+        case ScanKind::kThreaded: return threaded;
     }
     return straightforward;
 }
 
 inline std::string nameOf(ScanKind kind) {
-    return kind == ScanKind::kFast ? "Fast" : "Straightforward";
+    switch (kind) {
+        case ScanKind::kStraightforward: return "Straightforward";
+        case ScanKind::kOneThread: return "FastOneThread";
+        case ScanKind::kThreaded: return "FastThreaded";
+    }
+    return "?";
 }
 
 // Test names and failure messages show the scan by name.

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
+#include "dialogue/fast_scan.h"
 #include "fake_system.h"
-#include "scanners.h"
 
 namespace hladiny {
 namespace {
@@ -38,10 +38,13 @@ private:
     XXH3_state_t* state_ = XXH3_createState();
 };
 
-TEST(WholeRange, FromOneInRunModeZero) {
+TEST(WholeRange, FromOneInRunModeZeroOnTwoWorkerThreads) {
+    FastScanOptions options;
+    options.workers = 2;
+    FastScan scan(options);
     HashingSystem system;
     system.input = "0\n1\n";
-    const auto result = testing::runProgram(system, testing::scannerFor(testing::ScanKind::kFast));
+    const auto result = testing::runProgram(system, scan);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(system.bytes, 29602385910u);
     EXPECT_NE(system.tail.find("\r\n    Celkem nalezeno hladin : 2143122\r\n"), std::string::npos);

@@ -32,8 +32,6 @@ public:
     // The prime factors of n (n >= 1), ascending.
     void factorize(std::uint32_t n, Factorization& result) const;
 
-    const std::vector<std::uint32_t>& oddPrimes() const { return primes_; }
-
 private:
     std::vector<std::uint32_t> primes_;
     std::vector<std::uint32_t> inverse_;  // p * inverse == 1 mod 2^32

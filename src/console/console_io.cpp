@@ -114,6 +114,7 @@ void ConsoleIO::openOutput() {
         return;
     }
     lineByLine_ = kind.console;
+    pipeBuffer_ = kind.pipeBuffer;
 }
 
 bool ConsoleIO::lineByLine() {
@@ -125,9 +126,14 @@ bool ConsoleIO::lineByLine() {
 // output counts as passed on all the same.
 void ConsoleIO::flushOutput() {
     HLADINY_ASSERT(!reserved_);
-    const char* next = output_.get();
-    std::size_t left = used_;
+    const std::size_t held = used_;
     used_ = 0;
+    writeOut(output_.get(), held);
+}
+
+void ConsoleIO::writeOut(const char* bytes, std::size_t size) {
+    const char* next = bytes;
+    std::size_t left = size;
     while (left > 0 && !outputClosed_) {
         const Transfer written = system_.write(Stream::kOutput, next, left);
         if (written.outcome != Transfer::Outcome::kMoved) {
@@ -185,6 +191,18 @@ void ConsoleIO::endLine() {
 }
 
 void ConsoleIO::finish() { passOnAll(); }
+
+void ConsoleIO::passOn(const char* bytes, std::size_t size) {
+    if (!outputOpened_) openOutput();
+    passOnAll();
+    writeOut(bytes, size);
+    check();
+}
+
+std::size_t ConsoleIO::blockBytes() {
+    if (!outputOpened_) openOutput();
+    return pipeBuffer_ != 0 ? std::min(pipeBuffer_, kOutputCapacity) : kOutputCapacity;
+}
 
 // --- Failures ------------------------------------------------------------
 

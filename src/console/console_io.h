@@ -75,11 +75,22 @@ public:
     // Whether finished lines go out one by one (standard output a terminal).
     bool lineByLine();
 
+    // --- Lines written elsewhere (the scan's other threads) ---
+    // Passes on everything held, then `size` bytes of whole lines, and
+    // makes the check.
+    void passOn(const char* bytes, std::size_t size);
+    // The size of the blocks best passed on at once: what the pipe on
+    // standard output holds, or kOutputCapacity.
+    std::size_t blockBytes();
+    // Whether the input has ended (every wait then returns at once).
+    bool inputEnded() const { return endOfInput_; }
+
 private:
     void openOutput();
     void append(const char* bytes, std::size_t size);
     void passOnAll();
     void flushOutput();
+    void writeOut(const char* bytes, std::size_t size);
     void passOnBeforeReading();
     void check();
     bool fillInput();
@@ -92,6 +103,7 @@ private:
     bool outputOpened_ = false;
     bool outputClosed_ = false;
     bool lineByLine_ = false;
+    std::size_t pipeBuffer_ = 0;
     bool lineOpen_ = false;  // text written since the last line end
     bool reserved_ = false;  // between reserve() and commit()
     std::size_t reservedEnd_ = 0;
