@@ -18,8 +18,10 @@
 
 #include <charconv>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,16 @@ struct Stop {};
 // the whole stream is summed up in a cheap checksum.
 class NullSink final : public SystemCalls {
 public:
-    NullSink(std::string answers, std::uint64_t maxBytes)
-        : answers_(std::move(answers)), maxBytes_(maxBytes), devNull_(open("/dev/null", O_WRONLY)) {}
-    ~NullSink() override { close(devNull_); }
+    // To /dev/null, or to `out` (a pipe whose buffer holds `pipeBuffer`).
+    NullSink(std::string answers, std::uint64_t maxBytes, int out = -1, std::size_t pipeBuffer = 0)
+        : answers_(std::move(answers)),
+          maxBytes_(maxBytes),
+          devNull_(out >= 0 ? out : open("/dev/null", O_WRONLY)),
+          ownsOutput_(out < 0),
+          pipeBuffer_(pipeBuffer) {}
+    ~NullSink() override {
+        if (ownsOutput_) close(devNull_);
+    }
 
     Transfer readInput(void* buffer, std::size_t size) override {
         const std::size_t n = std::min(size, answers_.size() - position_);
@@ -59,7 +68,8 @@ public:
         if (head.size() < 4096) head.append(bytes, std::min<std::size_t>(size, 4096));
         if (bytesWritten >= maxBytes_) return Transfer::refused({0, 32});
         bytesWritten += size;
-        tail.assign(bytes + size - std::min<std::size_t>(size, 256), std::min<std::size_t>(size, 256));
+        tail.append(bytes + size - std::min<std::size_t>(size, 512), std::min<std::size_t>(size, 512));
+        if (tail.size() > 512) tail.erase(0, tail.size() - 512);
         // A checksum that costs little next to the write: the sum of the
         // 8-byte words at 4 KiB steps, and the sizes.
         for (std::size_t at = 0; at + 8 <= size; at += 4096) {
@@ -68,10 +78,16 @@ public:
             checksum = checksum * 31 + word;
         }
         checksum = checksum * 31 + size;
-        return Transfer::moved(static_cast<std::size_t>(::write(devNull_, buffer, size)));
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(devNull_, bytes + done, size - done);
+            if (n <= 0) return Transfer::refused({0, errno});
+            done += static_cast<std::size_t>(n);
+        }
+        return Transfer::moved(size);
     }
     bool inputReadable() override { return true; }
-    OutputKind openOutput() override { return {true, false, 0}; }
+    OutputKind openOutput() override { return {true, false, pipeBuffer_}; }
     std::string programName() override { return "hladiny"; }
     std::int64_t milliseconds() override { return 0; }
     [[noreturn]] void terminate(int) override { throw Stop{}; }
@@ -98,6 +114,8 @@ private:
     std::size_t position_ = 0;
     std::uint64_t maxBytes_;
     int devNull_;
+    bool ownsOutput_;
+    std::size_t pipeBuffer_;
 };
 
 double seconds(Clock::time_point since) {
@@ -117,15 +135,44 @@ struct Measured {
     std::string tail;
 };
 
-Measured runScan(Scanner& scan, std::int64_t start, std::uint64_t maxBytes) {
+// Where the output goes: /dev/null, or a pipe read by `cat > /dev/null`.
+enum class Output { kDevNull, kPipeToCat };
+
+Measured runScan(Scanner& scan, std::int64_t start, std::uint64_t maxBytes,
+                 Output output = Output::kDevNull) {
     static ScanStorage storage;
-    NullSink sink("0\n" + std::to_string(start) + "\n", maxBytes);
-    ConsoleIO io(sink);
+    int pipeEnds[2] = {-1, -1};
+    pid_t cat = -1;
+    std::size_t pipeBuffer = 0;
     const auto begin = Clock::now();
+    if (output == Output::kPipeToCat) {
+        // The same pipe as the program's: its buffer asked to be 1 MiB.
+        if (pipe(pipeEnds) != 0) checkFailed("no pipe");
+        (void)fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20);
+        pipeBuffer = static_cast<std::size_t>(fcntl(pipeEnds[1], F_GETPIPE_SZ));
+        cat = fork();
+        if (cat == 0) {
+            dup2(pipeEnds[0], 0);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            execlp("cat", "cat", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[0]);
+    }
+    NullSink sink("0\n" + std::to_string(start) + "\n", maxBytes, pipeEnds[1], pipeBuffer);
+    ConsoleIO io(sink);
     try {
         runDialogue(io, storage, scan);
         io.finish();
     } catch (const Stop&) {
+    }
+    if (cat > 0) {
+        close(pipeEnds[1]);
+        int status = 0;
+        waitpid(cat, &status, 0);  // the time counts until the reader has it all
     }
     const double elapsed = seconds(begin);
     const std::string first = " Zadejte hodnotu od :  " + std::to_string(start);
@@ -139,31 +186,38 @@ Measured runScan(Scanner& scan, std::int64_t start, std::uint64_t maxBytes) {
 }
 
 // The facts of every block of a scan from `start`, worked out once and then
-// handed over as they are: the scan's work on the numbers left out.
+// handed over as they are: the scan's work on the numbers left out. Shared
+// by the lanes of a scan on worker threads.
 class PrecomputedFacts final : public BlockFactsSource {
 public:
-    PrecomputedFacts(const TrialDivider& divider, std::uint32_t blockSize, std::uint32_t start) {
+    using Blocks = std::vector<BlockFacts>;
+
+    static std::shared_ptr<const Blocks> workOut(std::uint32_t blockSize, std::uint32_t start) {
         ScreenTable table;
         fillScreenTable(table);
+        TrialDivider divider(kUpperBound + 1);
         SievedFacts sieved(divider, blockSize);
+        auto blocks = std::make_shared<Blocks>();
         const std::uint32_t last = kUpperBound + 1;
         for (std::uint32_t first = start; first <= last; first += blockSize) {
-            blocks_.emplace_back(blockSize);
-            sieved.find(blocks_.back(), first, std::min(blockSize, last - first + 1), table, start);
+            blocks->emplace_back(blockSize);
+            sieved.find(blocks->back(), first, std::min(blockSize, last - first + 1), table, start);
         }
-        blockSize_ = blockSize;
-        start_ = start;
+        return blocks;
     }
-    std::uint32_t blockSize() const override { return blockSize_; }
+
+    PrecomputedFacts(std::shared_ptr<const Blocks> blocks, std::uint32_t start)
+        : blocks_(std::move(blocks)), start_(start) {}
+
+    std::uint32_t blockSize() const override { return BlockSieve::kMaxBlockSize; }
     const BlockFacts& find(BlockFacts&, std::uint32_t first, std::uint32_t, const ScreenTable&,
                            std::uint32_t) override {
-        return blocks_[(first - start_) / blockSize_];
+        return (*blocks_)[(first - start_) / BlockSieve::kMaxBlockSize];
     }
 
 private:
-    std::vector<BlockFacts> blocks_;
-    std::uint32_t blockSize_ = 0;
-    std::uint32_t start_ = 0;
+    std::shared_ptr<const Blocks> blocks_;
+    std::uint32_t start_;
 };
 
 // Peak memory of the real binary over the last `numbers` numbers.
@@ -188,6 +242,49 @@ long peakMemoryKiB(std::int64_t numbers) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     return usage.ru_maxrss;
+}
+
+void checkWholeRange(const Measured& m) {
+    if (m.bytes != 29602385910u ||
+        m.tail.find("Celkem nalezeno hladin : 2143122\r\n") == std::string::npos) {
+        checkFailed("the whole range is not the known 29602385910 bytes with 2143122 levels");
+    }
+}
+
+// The whole range from 1, against its floor: the same program with the
+// facts of every block worked out beforehand, so that only the lines are
+// left to write. On the dialogue thread alone and on two worker threads,
+// to /dev/null and through a pipe to cat.
+void wholeRange() {
+    // The first pass goes the straightforward way, so the blocks of a scan
+    // from 1 begin at 2.
+    const auto facts = PrecomputedFacts::workOut(BlockSieve::kMaxBlockSize, 2);
+    std::printf("\nwhole range from 1, run mode 0      scan s   floor s   scan/floor\n");
+    struct Setup {
+        const char* name;
+        unsigned threads;
+        Output output;
+    };
+    for (const Setup setup : {Setup{"one thread, /dev/null", 1, Output::kDevNull},
+                              Setup{"two threads, /dev/null", 2, Output::kDevNull},
+                              Setup{"two threads, | cat", 2, Output::kPipeToCat}}) {
+        FastScanOptions options;
+        options.threads = setup.threads;
+        FastScan scan(options);
+        const Measured whole = runScan(scan, 1, ~std::uint64_t{0}, setup.output);
+        checkWholeRange(whole);
+        options.makeSource = [&](const TrialDivider&, std::uint32_t) {
+            return std::make_unique<PrecomputedFacts>(facts, 2);
+        };
+        FastScan floorScan(options);
+        const Measured floor = runScan(floorScan, 1, ~std::uint64_t{0}, setup.output);
+        if (floor.bytes != whole.bytes || floor.checksum != whole.checksum) {
+            checkFailed("the floor did not write the scan's bytes");
+        }
+        std::printf("%-34s %8.2f %9.2f %12.2f\n", setup.name, whole.seconds, floor.seconds,
+                    whole.seconds / floor.seconds);
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -218,30 +315,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %14llu %14.3g\n", "straightforward scan from 10^9",
                 static_cast<unsigned long long>(slow.numbers), slow.numbers / slow.seconds);
 
-    if (!quick) {
-        const Measured whole = runScan(fast, 1, ~std::uint64_t{0});
-        constexpr std::uint64_t kWholeRangeBytes = 29602385910u;
-        if (whole.bytes != kWholeRangeBytes ||
-            whole.tail.find("Celkem nalezeno hladin : 2143122\r\n") == std::string::npos) {
-            checkFailed("the whole range is not the known 29602385910 bytes with 2143122 levels");
-        }
-
-        // The first pass goes the straightforward way, so the blocks of a
-        // scan from 1 begin at 2.
-        FastScanOptions floorOptions;
-        floorOptions.makeSource = [](const TrialDivider& divider, std::uint32_t blockSize) {
-            return std::make_unique<PrecomputedFacts>(divider, blockSize, 2);
-        };
-        FastScan floorScan(floorOptions);
-        const Measured floor = runScan(floorScan, 1, ~std::uint64_t{0});
-        if (floor.bytes != whole.bytes || floor.checksum != whole.checksum) {
-            checkFailed("the floor did not write the scan's bytes");
-        }
-        std::printf("\nwhole range from 1, run mode 0:  %.2f s, %llu numbers, %llu bytes\n", whole.seconds,
-                    static_cast<unsigned long long>(whole.numbers), static_cast<unsigned long long>(whole.bytes));
-        std::printf("floor, lines from facts ready:   %.2f s, the same bytes\n", floor.seconds);
-        std::printf("whole range / floor:             %.2f\n", whole.seconds / floor.seconds);
-    }
+    if (!quick) wholeRange();
     std::printf("peak memory, last 50 million:    %ld KiB\n", peakKiB);
     return 0;
 }

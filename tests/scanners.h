@@ -1,6 +1,6 @@
 // The scans that the tests run the dialogue with, built once per test
 // program: the straightforward reference, the fast scan on the dialogue
-// thread alone, and the fast scan on worker threads, the latter with small
+// thread alone, and the fast scan on three threads, the latter with small
 // blocks and chunks so that short windows cross many hand-overs.
 #pragma once
 
@@ -17,9 +17,9 @@ enum class ScanKind { kStraightforward, kOneThread, kThreaded };
 
 inline FastScanOptions optionsFor(ScanKind kind) {
     FastScanOptions options;
-    if (kind == ScanKind::kOneThread) options.workers = 0;
+    if (kind == ScanKind::kOneThread) options.threads = 1;
     if (kind == ScanKind::kThreaded) {
-        options.workers = 3;
+        options.threads = 3;
         options.blockSize = 4096;
         options.chunkBytes = 2 * LineSink::kMinRoom;
     }

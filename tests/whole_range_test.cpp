@@ -38,9 +38,9 @@ private:
     XXH3_state_t* state_ = XXH3_createState();
 };
 
-TEST(WholeRange, FromOneInRunModeZeroOnTwoWorkerThreads) {
+TEST(WholeRange, FromOneInRunModeZeroOnTwoThreads) {
     FastScanOptions options;
-    options.workers = 2;
+    options.threads = 2;
     FastScan scan(options);
     HashingSystem system;
     system.input = "0\n1\n";

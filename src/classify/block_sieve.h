@@ -46,6 +46,10 @@ public:
     // Bit j: the number first + 64 w + j may be abundant.
     std::uint64_t mayBeAbundantWord(std::uint32_t w) const { return packedBits(w, 1); }
 
+    // The estimate of sigma(n) / n over the prime powers up to the sieving
+    // limit, for the number first + i.
+    float abundancyEstimate(std::uint32_t i) const { return abundancy_[i]; }
+
 private:
     struct Stride {
         std::uint32_t step;  // a prime power, or a screening table entry

@@ -29,13 +29,21 @@ public:
     // Odd primes up to the square root of the largest number to be factored.
     explicit TrialDivider(std::uint32_t largest);
 
-    // The prime factors of n (n >= 1), ascending.
-    void factorize(std::uint32_t n, Factorization& result) const;
+    // The prime factors of n (n >= 1), ascending. `abundancy`, where it is
+    // given (above 0), is the block sieve's estimate for n: the product of
+    // h(p^e) = sigma(p^e) / p^e over the prime powers of n up to the root of
+    // the largest number. Once the factors found account for all of it, no
+    // prime up to the root is left, and the trial division stops there
+    // instead of at the root of what is left. The estimate is a float
+    // product exact to about 1e-6; a prime left would show as at least
+    // 1 / root (2.9e-5), so the two cannot be mistaken.
+    void factorize(std::uint32_t n, Factorization& result, float abundancy = 0) const;
 
 private:
     std::vector<std::uint32_t> primes_;
     std::vector<std::uint32_t> inverse_;  // p * inverse == 1 mod 2^32
     std::vector<std::uint32_t> limit_;    // (2^32 - 1) / p
+    double explainedAbove_ = 1.0;
 };
 
 // The sum of all divisors of the factored number, exactly.

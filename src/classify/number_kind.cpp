@@ -7,9 +7,9 @@
 
 namespace hladiny {
 
-NumberKind classifyByFactors(std::uint32_t n, const TrialDivider& divider,
+NumberKind classifyByFactors(std::uint32_t n, float abundancy, const TrialDivider& divider,
                              Factorization& factors, WorkLists& lists) {
-    divider.factorize(n, factors);
+    divider.factorize(n, factors, abundancy);
     // The sum of the proper divisors as buildDivisorList adds it up.
     const std::int32_t sum = wrapToInt32(divisorSum(factors) - n);
     const auto number = static_cast<std::int32_t>(n);
@@ -19,6 +19,15 @@ NumberKind classifyByFactors(std::uint32_t n, const TrialDivider& divider,
     if (greedyReachesTarget(lists.list, target)) return NumberKind::kSemiperfect;
     return findSubsetSum(lists.list, target, lists.stack) ? NumberKind::kSemiperfect
                                                           : NumberKind::kWeird;
+}
+
+}  // namespace hladiny
+
+namespace hladiny {
+
+NumberKind classifyMultipleOfEntry(std::uint32_t n) {
+    const bool perfect = n == 6 || n == 28 || n == 496;
+    return perfect ? NumberKind::kNotAbundant : NumberKind::kSemiperfect;
 }
 
 }  // namespace hladiny

@@ -20,8 +20,16 @@ enum class NumberKind : std::uint8_t {
     kWeird,        // abundant, and no subset of its proper divisors does
 };
 
-// For 1 <= n <= 1222000001. `factors` and `lists` are scratch space.
-NumberKind classifyByFactors(std::uint32_t n, const TrialDivider& divider,
+// For 1 <= n <= 1222000001. `abundancy` is the block sieve's estimate for n,
+// or 0 (see TrialDivider::factorize). `factors` and `lists` are scratch space.
+NumberKind classifyByFactors(std::uint32_t n, float abundancy, const TrialDivider& divider,
                              Factorization& factors, WorkLists& lists);
+
+// For a multiple n of a screening table entry: every multiple of a
+// semiperfect number is semiperfect, and abundant unless it is one of the
+// perfect entries (6, 28, 496) itself. No such number that the scan
+// examines in full has a divisor sum past 2^31 - 1 (those begin their own
+// pass and are screened), so the program's 32-bit sum agrees.
+NumberKind classifyMultipleOfEntry(std::uint32_t n);
 
 }  // namespace hladiny

@@ -117,15 +117,9 @@ void ConsoleIO::openOutput() {
     pipeBuffer_ = kind.pipeBuffer;
 }
 
-bool ConsoleIO::lineByLine() {
-    if (!outputOpened_) openOutput();
-    return lineByLine_;
-}
-
 // Writes everything held. A failed write records the system's error; the
 // output counts as passed on all the same.
 void ConsoleIO::flushOutput() {
-    HLADINY_ASSERT(!reserved_);
     const std::size_t held = used_;
     used_ = 0;
     writeOut(output_.get(), held);
@@ -163,7 +157,6 @@ void ConsoleIO::passOnAll() {
 }
 
 void ConsoleIO::append(const char* bytes, std::size_t size) {
-    HLADINY_ASSERT(!reserved_);
     if (!outputOpened_) openOutput();
     if (outputClosed_) return;
     if (kOutputCapacity - used_ < size) passOnAll();

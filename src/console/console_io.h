@@ -11,8 +11,8 @@
 // left without its line end (the start prompt) is passed on by the next
 // reading operation in any case.
 //
-// The scan's hot loop writes through reserve()/commit() straight into the
-// buffer; it asks lineByLine() whether it must pass each line on at once.
+// The fast scan writes its lines into chunks of its own and hands each to
+// passOn(), which passes it on after everything held.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,6 @@
 
 #include "console/failure.h"
 #include "console/system_calls.h"
-#include "debug_check.h"
 
 namespace hladiny {
 
@@ -53,29 +52,7 @@ public:
     // so; returns when everything has been written.
     void finish();
 
-    // --- The fast path of the scan ---
-    // A pointer to room for `size` bytes (at most kOutputCapacity / 2); the
-    // caller fills them and hands the end back to commit(). No other
-    // operation comes between the two.
-    char* reserve(std::size_t size) {
-        HLADINY_ASSERT(size <= kOutputCapacity / 2 && !reserved_);
-        if (kOutputCapacity - used_ < size) [[unlikely]] passOnAll();
-        reservedEnd_ = used_ + size;
-        reserved_ = true;
-        return output_.get() + used_;
-    }
-    // Takes the bytes up to `end`, which must be whole lines.
-    void commit(const char* end) {
-        HLADINY_ASSERT(reserved_ && end >= output_.get() + used_ &&
-                       end <= output_.get() + reservedEnd_);
-        reserved_ = false;
-        used_ = static_cast<std::size_t>(end - output_.get());
-        if (lineByLine_) [[unlikely]] passOnAll();
-    }
-    // Whether finished lines go out one by one (standard output a terminal).
-    bool lineByLine();
-
-    // --- Lines written elsewhere (the scan's other threads) ---
+    // --- Lines written elsewhere (the fast scan's chunks) ---
     // Passes on everything held, then `size` bytes of whole lines, and
     // makes the check.
     void passOn(const char* bytes, std::size_t size);
@@ -105,8 +82,6 @@ private:
     bool lineByLine_ = false;
     std::size_t pipeBuffer_ = 0;
     bool lineOpen_ = false;  // text written since the last line end
-    bool reserved_ = false;  // between reserve() and commit()
-    std::size_t reservedEnd_ = 0;
 
     std::unique_ptr<char[]> input_;
     std::size_t inputBegin_ = 0;

@@ -31,7 +31,8 @@ const BlockFacts& SievedFacts::find(BlockFacts& facts, std::uint32_t first, std:
     for (std::uint32_t w = 0; w < words; ++w) {
         const std::uint32_t inWord = std::min<std::uint32_t>(64, count - w * 64);
         const std::uint64_t valid = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
-        const std::uint64_t screened = screenedInPass(sieve_.divisibleWord(w), previousScreened) & valid;
+        const std::uint64_t divisible = sieve_.divisibleWord(w);
+        const std::uint64_t screened = screenedInPass(divisible, previousScreened) & valid;
         previousScreened = (screened >> 63) != 0;
         facts.screened[w] = screened;
 
@@ -42,9 +43,17 @@ const BlockFacts& SievedFacts::find(BlockFacts& facts, std::uint32_t first, std:
         for (std::uint64_t candidates = sieve_.mayBeAbundantWord(w) & ~screened & valid;
              candidates != 0; candidates &= candidates - 1) {
             const int j = std::countr_zero(candidates);
-            const NumberKind kind =
-                classifyByFactors(first + w * 64 + static_cast<std::uint32_t>(j), divider_,
-                                  factors_, *lists_);
+            const std::uint32_t i = w * 64 + static_cast<std::uint32_t>(j);
+            NumberKind kind;
+            if ((divisible >> j) & 1u) {
+                // Examined in full after a screened number, yet a multiple
+                // of a table entry itself.
+                kind = classifyMultipleOfEntry(first + i);
+                HLADINY_ASSERT(kind == classifyByFactors(first + i, 0, divider_, factors_, *lists_));
+            } else {
+                kind = classifyByFactors(first + i, sieve_.abundancyEstimate(i), divider_, factors_,
+                                         *lists_);
+            }
             if (kind == NumberKind::kNotAbundant) continue;
             abundant |= std::uint64_t{1} << j;
             if (kind == NumberKind::kWeird) {

@@ -31,12 +31,6 @@ namespace {
 
 void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_t startPoint,
                      LevelTally& tally, LineSink& sink, OutputRoom& room) {
-    // Each line starts the same way (the number, then the first piece of a
-    // tail picked by the screen bit); only the rest of the longer tail is
-    // behind a branch.
-    const char* const tails[2] = {kNumberLineTail.text, kScreenedLineTail.text};
-    const std::size_t tailLengths[2] = {kNumberLineTail.length, kScreenedLineTail.length};
-
     DecimalNumber number(facts.first);
     char* out = room.next;
     const std::uint32_t words = (facts.count + 63) / 64;
@@ -53,19 +47,41 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
         }
         HLADINY_ASSERT(static_cast<std::size_t>(room.end - out) >= need);
 
+        // The number's pieces in locals: the compiler keeps them in
+        // registers, where a member would go back to memory every number
+        // and the next number's load would wait on that store.
+        const char* head = number.head();
+        std::size_t headLength = number.headLength();
+        const LowDigitText* low = number.lowDigits().entry + number.low();
+        const LowDigitText* lowEnd = number.lowDigits().entry + 10000;
         for (std::uint32_t j = 0; j < inWord; ++j) {
-            const unsigned bit = (screened >> j) & 1u;
-            out = number.writeBlankAndNumber(out);
-            std::memcpy(out, tails[bit], kTailFirstPiece);
-            if (bit != 0) std::memcpy(out + kTailFirstPiece, kScreenedLineTail.text + kTailFirstPiece, kTailRestPiece);
-            out += tailLengths[bit];
+            std::memcpy(out, head, kNumberTextWrite);
+            out += headLength;
+            if (((screened >> j) & 1u) == 0) {
+                // A number line: its last digits and line end in one piece.
+                std::memcpy(out, low->text, sizeof low->text);
+                out += low->digits() + ConsoleIO::kLineEnd.size();
+            } else {
+                std::memcpy(out, low->text, 4);
+                out += low->digits();
+                std::memcpy(out, kScreenedLineTail.text, kTailFirstPiece + kTailRestPiece);
+                out += kScreenedLineTail.length;
+            }
             if ((abundant >> j) & 1u) [[unlikely]] {
+                number.setLow(static_cast<std::uint32_t>(low - number.lowDigits().entry));
                 out = writePassEnd(out, static_cast<std::int32_t>(number.value()),
                                    ((facts.weird[w] >> j) & 1u) != 0, rule, startPoint, tally,
                                    sink, room);
             }
-            number.increment();
+            if (++low == lowEnd) [[unlikely]] {
+                number.carry();
+                head = number.head();
+                headLength = number.headLength();
+                low = number.lowDigits().entry;
+                lowEnd = low + 10000;
+            }
         }
+        number.setLow(static_cast<std::uint32_t>(low - number.lowDigits().entry));
     }
     room = sink.handOver(out, HandOver::kBlockEnd);
 }

@@ -1,79 +1,103 @@
 // DecimalNumber: the scan's current number, ready to be written in decimal.
 //
 // The scan moves through the numbers one by one, so the text is kept rather
-// than converted anew: the digits above the last four change once in 10000
-// numbers and stay in a 16-byte head, and the last four come from a table of
-// the 10000 four-digit texts. Writing a number is two copies from memory that
-// is only read, so no load waits on a byte store just made (which, for a
-// text kept and carried digit by digit, cost more than all the rest).
-// Numbers below 10000, which have no fixed four-digit tail, are converted.
+// than converted anew. A number is its line head and the digits above the
+// last four (the "high" text, which changes once in 10000 numbers and is
+// copied as one 16-byte piece), then the last four digits from a table of
+// the 10000 four-digit texts. Below 10000 there is no high part and the
+// table is one of the texts without leading zeros. Writing a number is two
+// copies from memory that is only read, so no load waits on a byte store
+// just made (which, for a text kept and carried digit by digit, cost more
+// than all the rest).
+//
+// The scan's loop keeps the pieces in locals (see LowDigits) and calls
+// carry() only when the last four digits wrap.
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "console/console_io.h"
 #include "dialogue/report_lines.h"
 
 namespace hladiny {
 
-// The texts "0000" to "9999".
-struct FourDigitTexts {
-    char text[10000][4];
+// The texts of 0 to 9999 (four digits with leading zeros, or without),
+// each followed by the line end: a number line's last digits and its end
+// in one 16-byte piece. The last byte holds the count of digits.
+struct LowDigitText {
+    char text[16];
+    std::size_t digits() const { return static_cast<unsigned char>(text[15]); }
 };
 
-constexpr FourDigitTexts makeFourDigitTexts() {
-    FourDigitTexts table{};
+struct LowDigits {
+    LowDigitText entry[10000];
+};
+
+constexpr LowDigits makeLowDigits(bool leadingZeros) {
+    LowDigits table{};
     for (int i = 0; i < 10000; ++i) {
-        table.text[i][0] = static_cast<char>('0' + i / 1000);
-        table.text[i][1] = static_cast<char>('0' + i / 100 % 10);
-        table.text[i][2] = static_cast<char>('0' + i / 10 % 10);
-        table.text[i][3] = static_cast<char>('0' + i % 10);
+        const char digits[4] = {static_cast<char>('0' + i / 1000), static_cast<char>('0' + i / 100 % 10),
+                                static_cast<char>('0' + i / 10 % 10), static_cast<char>('0' + i % 10)};
+        int skip = 0;
+        if (!leadingZeros) {
+            while (skip < 3 && digits[skip] == '0') ++skip;
+        }
+        int length = 0;
+        for (int d = skip; d < 4; ++d) table.entry[i].text[length++] = digits[d];
+        table.entry[i].text[15] = static_cast<char>(length);
+        for (const char c : ConsoleIO::kLineEnd) table.entry[i].text[length++] = c;
     }
     return table;
 }
 
-inline constexpr FourDigitTexts kFourDigitTexts = makeFourDigitTexts();
+inline constexpr LowDigits kPaddedLowDigits = makeLowDigits(true);
+inline constexpr LowDigits kPlainLowDigits = makeLowDigits(false);
 
 class DecimalNumber {
 public:
     explicit DecimalNumber(std::uint32_t value) { set(value); }
 
     void set(std::uint32_t value) {
-        value_ = value;
+        high_ = value / 10000;
         low_ = value % 10000;
         std::memset(head_, 0, sizeof head_);
         std::memcpy(head_, kLineHead.data(), kLineHead.size());
-        headLength_ = static_cast<std::uint32_t>(kLineHead.size());
-        if (value < 10000) return;
-        const auto end = std::to_chars(head_ + headLength_, head_ + sizeof head_, value / 10000).ptr;
-        headLength_ = static_cast<std::uint32_t>(end - head_);
+        headLength_ = kLineHead.size();
+        table_ = &kPlainLowDigits;
+        if (high_ == 0) return;
+        const auto end = std::to_chars(head_ + headLength_, head_ + sizeof head_, high_).ptr;
+        headLength_ = static_cast<std::size_t>(end - head_);
+        table_ = &kPaddedLowDigits;
     }
 
-    std::uint32_t value() const { return value_; }
+    // The last four digits have wrapped from 9999 to 0.
+    void carry() { set((high_ + 1) * 10000); }
 
-    void increment() {
-        ++value_;
-        // Below 10000, low_ is the whole value, so this also catches 10000.
-        if (++low_ == 10000) [[unlikely]] set(value_);
-    }
+    std::uint32_t value() const { return high_ * 10000 + low_; }
+    std::uint32_t low() const { return low_; }
+    void setLow(std::uint32_t low) { low_ = low; }
+    const char* head() const { return head_; }
+    std::size_t headLength() const { return headLength_; }
+    const LowDigits& lowDigits() const { return *table_; }
 
     // The line head and the number, without a line end; `out` needs 16
     // bytes (kNumberTextWrite).
-    char* writeBlankAndNumber(char* out) const {
+    char* write(char* out) const {
         std::memcpy(out, head_, sizeof head_);
         out += headLength_;
-        if (value_ < 10000) [[unlikely]] return std::to_chars(out, out + 4, value_).ptr;
-        std::memcpy(out, kFourDigitTexts.text[low_], 4);
-        return out + 4;
+        const LowDigitText& digits = table_->entry[low_];
+        std::memcpy(out, digits.text, 4);
+        return out + digits.digits();
     }
 
 private:
     char head_[16];
-    std::uint32_t headLength_ = 1;
+    std::size_t headLength_ = 0;
+    const LowDigits* table_ = nullptr;
+    std::uint32_t high_ = 0;
     std::uint32_t low_ = 0;
-    std::uint32_t value_ = 0;
 };
 
 }  // namespace hladiny

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "dialogue/block_lines.h"
+#include "dialogue/line_sink.h"
 #include "dialogue/scan_range.h"
 
 namespace hladiny {
@@ -15,50 +15,22 @@ namespace {
 // screened upper bound.
 constexpr std::uint32_t kLastExamined = kUpperBound + 1;
 
-// The chunks of all worker lanes together: enough for each worker to fill a
-// whole block (about 3 MiB of lines) while the one before is passed on.
+// The chunks of all lanes together: enough for each lane to fill a whole
+// block (about 3 MiB of lines) while the one before is passed on.
 constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
-constexpr unsigned kMostWorkers = 8;
+constexpr unsigned kMostThreads = 8;
 
-// The console's own output buffer as the sink: lines are committed to it in
-// pieces of kRoom bytes, and a pause is made right there.
-class ConsoleSink final : public LineSink {
-public:
-    static constexpr std::size_t kRoom = std::size_t{1} << 16;
-    static_assert(kRoom >= kMinRoom && kRoom <= ConsoleIO::kOutputCapacity / 2);
-
-    explicit ConsoleSink(ConsoleIO& io) : io_(io) {}
-
-    OutputRoom begin() override {
-        char* next = io_.reserve(kRoom);
-        return {next, next + kRoom};
-    }
-
-    OutputRoom handOver(char* end, HandOver why) override {
-        io_.commit(end);
-        if (why == HandOver::kPause) io_.discardLine();
-        return begin();
-    }
-
-    // Gives the last room back unused, so that the console is free for the
-    // summary.
-    void release(const OutputRoom& room) { io_.commit(room.next); }
-
-private:
-    ConsoleIO& io_;
-};
-
-unsigned workerCount(unsigned asked) {
+unsigned threadCount(unsigned asked) {
     if (asked != FastScanOptions::kOneACore) return asked;
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores, kMostWorkers);
+    return std::clamp(cores, 1u, kMostThreads);
 }
 
 }  // namespace
 
 FastScan::FastScan(const FastScanOptions& options)
     : options_(options), divider_(kLastExamined) {
-    const unsigned lanes = std::max(1u, workerCount(options.workers));
+    const unsigned lanes = threadCount(options.threads);
     for (unsigned i = 0; i < lanes; ++i) {
         ScanLane lane;
         lane.source = options.makeSource ? options.makeSource(divider_, options.blockSize)
@@ -93,28 +65,11 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
                               2 * LineSink::kMinRoom);
     job.poolBytes = kPoolBytes;
 
-    std::optional<LevelTally> after;
-    if (workerCount(options_.workers) != 0) after = runScanPipeline(lanes_, job, io);
-    if (!after) after = scanOnThisThread(job, io);
+    const LevelTally after = runScanPipeline(lanes_, lanes_.size(), job, io);
 
     state.current = static_cast<std::int32_t>(kLastExamined) + 1;
-    state.levelCount = after->levelCount;
-    state.runMode = after->runMode;
-}
-
-LevelTally FastScan::scanOnThisThread(const PipelineJob& job, ConsoleIO& io) {
-    ScanLane& lane = lanes_.front();
-    LevelTally tally = job.before;
-    ConsoleSink sink(io);
-    OutputRoom room = sink.begin();
-    for (std::uint32_t first = job.passesBegin; first <= job.lastExamined; first += job.blockSize) {
-        const std::uint32_t count = std::min(job.blockSize, job.lastExamined - first + 1);
-        const BlockFacts& facts =
-            lane.source->find(*lane.scratch, first, count, *job.table, job.passesBegin);
-        writeBlockLines(facts, job.rule, job.startPoint, tally, sink, room);
-    }
-    sink.release(room);
-    return tally;
+    state.levelCount = after.levelCount;
+    state.runMode = after.runMode;
 }
 
 }  // namespace hladiny

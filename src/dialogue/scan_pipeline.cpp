@@ -1,5 +1,5 @@
-// ScanPipeline: the lanes' worker threads, their chunk pools, the ledger,
-// and the dialogue thread's loop that passes the chunks on.
+// ScanPipeline: the lanes, their chunk pools, the ledger, and the dialogue
+// thread's passing on of the chunks in order.
 #include "dialogue/scan_pipeline.h"
 
 #include <algorithm>
@@ -49,74 +49,61 @@ private:
 
 class Pipeline {
 public:
-    Pipeline(std::vector<ScanLane>& lanes, const PipelineJob& job)
-        : lanes_(lanes), job_(job), ledger_(job.before) {
+    Pipeline(std::vector<ScanLane>& lanes, std::size_t laneCount, const PipelineJob& job,
+             ConsoleIO& io)
+        : lanes_(lanes), laneCount_(laneCount), job_(job), io_(io), ledger_(job.before) {
         const std::uint64_t numbers = std::uint64_t{job.lastExamined} - job.passesBegin + 1;
         blocks_ = static_cast<std::uint32_t>((numbers + job.blockSize - 1) / job.blockSize);
     }
 
     ~Pipeline() { stopWorkers(); }
 
-    // The chunks of every lane, and a spare room for each worker to write
-    // into once the pipeline stops. False when the memory cannot be had.
-    bool setUp() {
-        const std::size_t lanes = lanes_.size();
-        perLane_ = std::max<std::size_t>(2, job_.poolBytes / job_.chunkBytes / lanes);
-        const std::size_t bytes = (perLane_ * lanes + lanes) * job_.chunkBytes;
-        memory_.reset(new (std::nothrow) char[bytes]);
-        if (!memory_) return false;
-        queues_.resize(lanes);
-        free_.resize(lanes);
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            queues_[lane].reserve(perLane_ + 1);
+    // The chunks: as many for each lane as the pool allows, at least two,
+    // and a spare room for each worker to write into once the pipeline stops.
+    // With one lane, or when the memory cannot be had, two chunks of lane 0.
+    void setUp() {
+        perLane_ = std::max<std::size_t>(2, job_.poolBytes / job_.chunkBytes / laneCount_);
+        memory_.reset(new (std::nothrow) char[(perLane_ + 1) * laneCount_ * job_.chunkBytes]);
+        if (!memory_ || laneCount_ == 1) {
+            laneCount_ = 1;
+            perLane_ = 2;
+            memory_ = std::make_unique<char[]>(3 * job_.chunkBytes);
+        }
+        queues_.resize(laneCount_);
+        free_.resize(laneCount_);
+        for (std::size_t lane = 0; lane < laneCount_; ++lane) {
+            queues_[lane].reserve(perLane_);
             free_[lane].reserve(perLane_);
             for (std::size_t i = 0; i < perLane_; ++i) {
                 free_[lane].push({memory_.get() + (lane * perLane_ + i) * job_.chunkBytes, 0, {}});
             }
         }
-        spare_ = memory_.get() + perLane_ * lanes * job_.chunkBytes;
-        return true;
+        spare_ = memory_.get() + perLane_ * laneCount_ * job_.chunkBytes;
     }
 
-    // False when a thread cannot be started; those started are stopped.
-    bool startWorkers() {
-        try {
-            for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
+    // Lanes 1 and up on threads of their own; where a thread cannot be
+    // started, the scan goes on with the lanes that have one.
+    void startWorkers() {
+        for (std::size_t lane = 1; lane < laneCount_; ++lane) {
+            try {
                 workers_.emplace_back([this, lane] { work(lane); });
+            } catch (const std::system_error&) {
+                std::lock_guard lock(mutex_);
+                laneCount_ = lane;  // no block has been handed out yet
+                break;
             }
-        } catch (const std::system_error&) {
-            stopWorkers();
-            return false;
         }
-        return true;
+        {
+            std::lock_guard lock(mutex_);
+            started_ = true;
+        }
+        wake_.notify_all();
     }
 
-    // The dialogue thread: every chunk, block by block, in order.
-    LevelTally passOnAll(ConsoleIO& io) {
-        for (std::uint32_t block = 0; block < blocks_; ++block) {
-            const std::size_t lane = block % lanes_.size();
-            for (;;) {
-                Chunk chunk;
-                {
-                    std::unique_lock lock(mutex_);
-                    writerWake_.wait(lock, [&] { return !queues_[lane].empty(); });
-                    chunk = queues_[lane].pop();
-                }
-                io.passOn(chunk.bytes, chunk.size);
-                {
-                    std::lock_guard lock(mutex_);
-                    free_[lane].push(chunk);
-                }
-                workersWake_.notify_all();
-                if (chunk.end == HandOver::kPause) {
-                    io.discardLine();
-                    // Once the input has ended every pause returns at once,
-                    // and the chunks need not end at them any more.
-                    if (io.inputEnded()) pausesEnded_.store(true, std::memory_order_relaxed);
-                }
-                if (chunk.end == HandOver::kBlockEnd) break;
-            }
-        }
+    // The dialogue thread: lane 0's blocks, and every chunk passed on.
+    LevelTally run() {
+        work(0);
+        while (nextBlock_ < blocks_) passOnReady(true);
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
         return ledger_;
@@ -153,31 +140,86 @@ private:
     void work(std::size_t lane) {
         ScanLane& own = lanes_[lane];
         ChunkSink sink(*this, lane);
-        const std::uint32_t step = static_cast<std::uint32_t>(lanes_.size());
-        for (std::uint32_t block = static_cast<std::uint32_t>(lane); block < blocks_; block += step) {
-            if (stopped()) return;
+        {
+            // Lane count is settled once every worker that could be had is
+            // started.
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return started_ || stop_; });
+        }
+        const auto step = static_cast<std::uint32_t>(laneCount_);
+        for (auto block = static_cast<std::uint32_t>(lane); block < blocks_; block += step) {
             const std::uint32_t first = job_.passesBegin + block * job_.blockSize;
             const std::uint32_t count = std::min(job_.blockSize, job_.lastExamined - first + 1);
             const BlockFacts& facts =
                 own.source->find(*own.scratch, first, count, *job_.table, job_.passesBegin);
             LevelTally tally;
+            if (!waitFor(lane, [&] { return ledgerBlocks_ == block; })) return;
             {
-                std::unique_lock lock(mutex_);
-                workersWake_.wait(lock, [&] { return stop_ || ledgerBlocks_ == block; });
-                if (stop_) return;
+                std::lock_guard lock(mutex_);
                 tally = ledger_;
                 ledger_ = job_.rule.afterLevels(tally, facts.levels);
                 ++ledgerBlocks_;
             }
-            workersWake_.notify_all();
+            wake_.notify_all();
             OutputRoom room = sink.begin();
             writeBlockLines(facts, job_.rule, job_.startPoint, tally, sink, room);
+            // The dialogue thread passes on what is ready after each of its
+            // own blocks, so that lines reach the console as they are made.
+            if (lane == 0) passOnReady(false);
         }
     }
 
-    bool stopped() {
-        std::lock_guard lock(mutex_);
-        return stop_;
+    // Waits until `ready` holds (under the lock). The dialogue thread passes
+    // ready chunks on meanwhile, so that it never waits on work that waits
+    // on it. False once the pipeline stops.
+    template <typename Ready>
+    bool waitFor(std::size_t lane, Ready ready) {
+        std::unique_lock lock(mutex_);
+        while (!stop_ && !ready()) {
+            if (lane == 0 && queueOfNextBlockReady()) {
+                lock.unlock();
+                passOnReady(false);
+                lock.lock();
+            } else {
+                wake_.wait(lock);
+            }
+        }
+        return !stop_;
+    }
+
+    bool queueOfNextBlockReady() const {
+        return nextBlock_ < blocks_ && !queues_[nextBlock_ % laneCount_].empty();
+    }
+
+    // The dialogue thread: passes on the chunks of the blocks in order, as
+    // long as the next one is there; with `wait`, waits for at least one.
+    void passOnReady(bool wait) {
+        for (;;) {
+            Chunk chunk;
+            std::size_t lane;
+            {
+                std::unique_lock lock(mutex_);
+                if (wait) wake_.wait(lock, [&] { return queueOfNextBlockReady(); });
+                if (!queueOfNextBlockReady()) return;
+                lane = nextBlock_ % laneCount_;
+                chunk = queues_[lane].pop();
+            }
+            io_.passOn(chunk.bytes, chunk.size);
+            {
+                std::lock_guard lock(mutex_);
+                free_[lane].push(chunk);
+                if (chunk.end == HandOver::kBlockEnd) ++nextBlock_;
+            }
+            if (lane != 0) wake_.notify_all();
+            if (chunk.end == HandOver::kPause) {
+                io_.discardLine();
+                // Once the input has ended every pause returns at once,
+                // and the chunks need not end at them any more.
+                if (io_.inputEnded()) pausesEnded_.store(true, std::memory_order_relaxed);
+            }
+            if (nextBlock_ == blocks_) return;
+            wait = false;
+        }
     }
 
     void push(std::size_t lane, const Chunk& chunk) {
@@ -186,15 +228,16 @@ private:
             if (stop_) return;  // nobody passes it on any more
             queues_[lane].push(chunk);
         }
-        writerWake_.notify_one();
+        if (lane != 0) wake_.notify_all();
     }
 
     // A free chunk of the lane; once the pipeline stops, the lane's spare
     // room, written into and thrown away until the worker sees the stop.
     char* take(std::size_t lane) {
-        std::unique_lock lock(mutex_);
-        workersWake_.wait(lock, [&] { return stop_ || !free_[lane].empty(); });
-        if (stop_) return spare_ + lane * job_.chunkBytes;
+        if (!waitFor(lane, [&] { return !free_[lane].empty(); })) {
+            return spare_ + lane * job_.chunkBytes;
+        }
+        std::lock_guard lock(mutex_);
         return free_[lane].pop().bytes;
     }
 
@@ -203,13 +246,15 @@ private:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        workersWake_.notify_all();
+        wake_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
     }
 
     std::vector<ScanLane>& lanes_;
+    std::size_t laneCount_;
     const PipelineJob& job_;
+    ConsoleIO& io_;
     std::uint32_t blocks_ = 0;
 
     std::unique_ptr<char[]> memory_;
@@ -217,11 +262,12 @@ private:
     char* spare_ = nullptr;
 
     std::mutex mutex_;
-    std::condition_variable workersWake_;  // a free chunk, a ledger entry, or the stop
-    std::condition_variable writerWake_;   // a filled chunk
+    std::condition_variable wake_;  // a chunk, a free chunk, a ledger entry, the start or the stop
+    bool started_ = false;
     bool stop_ = false;
     std::vector<ChunkRing> queues_;  // filled chunks, a ring per lane
     std::vector<ChunkRing> free_;    // free chunks, a ring per lane
+    std::uint32_t nextBlock_ = 0;     // the block being passed on
     std::uint32_t ledgerBlocks_ = 0;  // blocks whose tally is entered
     LevelTally ledger_;               // the tally after them
     std::atomic<bool> pausesEnded_{false};
@@ -231,12 +277,14 @@ private:
 
 }  // namespace
 
-std::optional<LevelTally> runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job,
-                                          ConsoleIO& io) {
-    HLADINY_ASSERT(!lanes.empty() && job.chunkBytes >= 2 * LineSink::kMinRoom);
-    Pipeline pipeline(lanes, job);
-    if (!pipeline.setUp() || !pipeline.startWorkers()) return std::nullopt;
-    return pipeline.passOnAll(io);
+LevelTally runScanPipeline(std::vector<ScanLane>& lanes, std::size_t laneCount,
+                           const PipelineJob& job, ConsoleIO& io) {
+    HLADINY_ASSERT(laneCount >= 1 && laneCount <= lanes.size());
+    HLADINY_ASSERT(job.chunkBytes >= 2 * LineSink::kMinRoom);
+    Pipeline pipeline(lanes, laneCount, job, io);
+    pipeline.setUp();
+    pipeline.startWorkers();
+    return pipeline.run();
 }
 
 }  // namespace hladiny

@@ -1,20 +1,23 @@
-// ScanPipeline: the blocks of the fast scan on worker threads, their lines
-// passed on in order by the dialogue thread.
+// ScanPipeline: the blocks of the fast scan shared out to lanes, one lane a
+// thread, the dialogue thread being lane 0; their lines passed on in order
+// by the dialogue thread.
 //
-// With W workers, worker w takes the blocks w, w + W, w + 2W, ... For each
-// it works out the facts (dialogue/block_facts.h), which need nothing from
-// the other blocks; then it takes the level count and run mode before its
-// block from the ledger, where each block's tally after it is entered in
-// block order, and enters its own; then it writes the block's lines into
-// chunks of its lane's pool. Each chunk holds whole lines and ends where the
-// room ran short, at a pause, or at the end of the block.
+// With L lanes, lane l takes the blocks l, l + L, l + 2L, ... For each it
+// works out the facts (dialogue/block_facts.h), which need nothing from the
+// other blocks; then it takes the level count and run mode before its block
+// from the ledger, where each block's tally after it is entered in block
+// order, and enters its own; then it writes the block's lines into chunks of
+// its own pool. Each chunk holds whole lines and ends where the room ran
+// short, at a pause, or at the end of the block.
 //
-// The dialogue thread alone makes console operations: it takes the chunks
-// block by block, in order, passes each on, and makes the pause that a chunk
-// ends with. So the output, its order and every pause are those of the scan
-// on one thread; nothing past a level line is passed on before its pause.
-// Each lane has a pool of its own, so a worker that runs ahead can never
-// take the chunks that the block being passed on still needs.
+// The dialogue thread alone makes console operations. Between its own
+// blocks, and whenever it would wait (for the ledger, or for a free chunk of
+// its own), it passes on the chunks that are ready, block by block in order,
+// and makes the pause that a chunk ends with. So the output, its order and
+// every pause are those of the scan on one thread; nothing past a level line
+// is passed on before its pause. Each lane has a pool of its own, and the
+// worker lanes wait only for their own chunks to come back and for the
+// ledger, so none can hold up the block that is being passed on.
 //
 // When the run ends through the failure report, the process ends with it;
 // where the report returns instead (in the tests), the pipeline stops its
@@ -24,7 +27,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "console/console_io.h"
@@ -33,7 +35,7 @@
 
 namespace hladiny {
 
-// What a worker thread keeps: where its facts come from, and room for them.
+// What a lane keeps: where its facts come from, and room for them.
 struct ScanLane {
     std::unique_ptr<BlockFactsSource> source;
     std::unique_ptr<BlockFacts> scratch;
@@ -49,13 +51,13 @@ struct PipelineJob {
     LevelTally before;
     std::int32_t startPoint = 0;
     std::size_t chunkBytes = 0;  // the size of every chunk
-    std::size_t poolBytes = 0;   // chunks of all lanes together
+    std::size_t poolBytes = 0;   // the chunks of all lanes together, at most
 };
 
-// Runs the job with one worker thread a lane and gives the tally after the
-// last block. Gives nothing, having written nothing, when a thread or the
-// chunks cannot be had; the scan then goes on one thread.
-std::optional<LevelTally> runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job,
-                                          ConsoleIO& io);
+// Runs the job on `lanes` lanes (at least 1: lane 0 is this thread; the
+// others are threads started here, and fewer when a thread cannot be had)
+// and gives the tally after the last block.
+LevelTally runScanPipeline(std::vector<ScanLane>& lanes, std::size_t laneCount,
+                           const PipelineJob& job, ConsoleIO& io);
 
 }  // namespace hladiny
