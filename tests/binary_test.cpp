@@ -368,6 +368,18 @@ void stop(const Live& live) {
 const std::string kLevel5830 = "     5830 ...2. hladina nalezena! Hladina nula je v bodu: 4000\r\n";
 const std::string kLevel7192 = "     7192 ...3. hladina nalezena! Hladina nula je v bodu: 4000\r\n";
 
+TEST(BinaryPipes, APipeOnStandardOutputIsAskedForAOneMebibyteBuffer) {
+    // Where the system allows a pipe that large, the program's output pipe
+    // has it once the program has opened its output.
+    std::ifstream maximum("/proc/sys/fs/pipe-max-size");
+    long allowed = 0;
+    if (!(maximum >> allowed) || allowed < (1 << 20)) GTEST_SKIP() << "pipes are limited here";
+    const Live live = startLive(false);
+    readToPause(live, "najdu zadanou hladinu\r\n");
+    EXPECT_EQ(fcntl(live.output, F_GETPIPE_SZ), 1 << 20);
+    stop(live);
+}
+
 TEST(BinaryPauses, RunModeTwoStopsAtTheWantedLevelThenAfterEachLevel) {
     const Live live = startLive(false);
     send(live, "2\n2\n4000\n");

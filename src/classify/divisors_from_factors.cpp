@@ -2,8 +2,10 @@
 #include "classify/divisors_from_factors.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "classify/wrap32.h"
+#include "debug_check.h"
 
 namespace hladiny {
 
@@ -18,12 +20,20 @@ std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists
 
     // All divisors in ascending order, factor by factor: the divisors so far
     // times p^0, p^1, ..., p^e are e + 1 ascending runs, merged one by one.
-    // Multiplications and merges only: no division, no sort. The two pair
-    // arrays serve as the scratch space, the merge going back and forth
-    // between them (a number below 2^31 has at most 1600 divisors).
-    std::int32_t* divisors = work.small.entry.data() + 1;
-    std::int32_t* other = work.co.entry.data() + 1;
-    std::int32_t* run = work.co.entry.data() + 1 + kPairRoom / 2;
+    // Multiplications and merges only: no division, no sort. The merges go
+    // back and forth between the list itself and the first pair array,
+    // beginning where the last one ends in the list, so that nothing is
+    // copied at the end; the second pair array holds the run being merged
+    // (a number below 2^31 has at most 1600 divisors). std::merge, with its
+    // branches, measured faster here than merges without them, whose loads
+    // wait on each comparison.
+    std::uint32_t merges = 0;
+    for (int f = 0; f < factors.count; ++f) merges += factors.factor[f].exponent;
+    std::int32_t* inList = list.entry.data() + 1;
+    std::int32_t* aside = work.small.entry.data() + 1;
+    std::int32_t* divisors = merges % 2 == 0 ? inList : aside;
+    std::int32_t* other = merges % 2 == 0 ? aside : inList;
+    std::int32_t* run = work.co.entry.data() + 1;
     std::int32_t total = 1;
     divisors[0] = 1;
     for (int f = 0; f < factors.count; ++f) {
@@ -39,23 +49,21 @@ std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists
             total += base;
         }
     }
+    HLADINY_ASSERT(divisors == inList);
 
-    // Every divisor but n itself, in 32-bit arithmetic as the trial division
-    // path adds them; 1 alone stands for itself, as it does there.
+    // Every divisor but n itself, the last; 1 alone stands for itself, as it
+    // does on the trial division path.
     if (total == 1) {
-        list.entry[1] = 1;
         list.count = 1;
         list.highWater = 1;
         return 1;
     }
+    const std::int32_t n = inList[total - 1];
+    inList[total - 1] = 0;
     list.count = total - 1;
     list.highWater = list.count;
-    std::int32_t sum = 0;
-    for (std::int32_t i = 0; i < total - 1; ++i) {
-        list.entry[i + 1] = divisors[i];
-        sum = wrappingAdd(sum, divisors[i]);
-    }
-    return sum;
+    // The sum of the list in the program's 32-bit arithmetic.
+    return wrapToInt32(divisorSum(factors) - static_cast<std::uint32_t>(n));
 }
 
 }  // namespace hladiny

@@ -43,6 +43,8 @@ public:
     // `scratch`, or found elsewhere.
     virtual const BlockFacts& find(BlockFacts& scratch, std::uint32_t first, std::uint32_t count,
                                    const ScreenTable& table, std::uint32_t passesBegin) = 0;
+    // The source will be asked for every `lanes`-th block of the scan.
+    virtual void takeEvery(std::uint32_t lanes) { (void)lanes; }
 };
 
 // The facts from the block sieve: the sieve tells which numbers a table
@@ -55,6 +57,9 @@ public:
     std::uint32_t blockSize() const override { return sieve_.blockSize(); }
     const BlockFacts& find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,
                            const ScreenTable& table, std::uint32_t passesBegin) override;
+    void takeEvery(std::uint32_t lanes) override {
+        sieve_.skipBetweenBlocks((lanes - 1) * sieve_.blockSize());
+    }
 
 private:
     const TrialDivider& divider_;

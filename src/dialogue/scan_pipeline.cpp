@@ -147,6 +147,7 @@ private:
             wake_.wait(lock, [&] { return started_ || stop_; });
         }
         const auto step = static_cast<std::uint32_t>(laneCount_);
+        own.source->takeEvery(step);
         for (auto block = static_cast<std::uint32_t>(lane); block < blocks_; block += step) {
             const std::uint32_t first = job_.passesBegin + block * job_.blockSize;
             const std::uint32_t count = std::min(job_.blockSize, job_.lastExamined - first + 1);
