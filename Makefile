@@ -25,6 +25,7 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DHLADINY_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/hladiny_bench
+	./build-bench/bench/hladiny_terminal_bench
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cerrno>
@@ -25,11 +26,17 @@
 #include <string>
 #include <vector>
 
+#include "classify/block_sieve.h"
+#include "classify/divisor_list.h"
+#include "classify/divisors_from_factors.h"
+#include "classify/number_kind.h"
 #include "classify/screen_table.h"
+#include "classify/subset_search.h"
 #include "console/console_io.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/fast_scan.h"
 #include "dialogue/scan_range.h"
+#include "dialogue/screening_step.h"
 
 namespace {
 
@@ -244,6 +251,64 @@ long peakMemoryKiB(std::int64_t numbers) {
     return usage.ru_maxrss;
 }
 
+// The longest single steps of the scan over the whole range: the number
+// whose subset search takes the most steps (counted, so the same in every
+// run), timed alone, and the slowest block's facts. These bound how long a
+// line can wait on a console for the work that comes after it.
+void slowestSteps() {
+    ScreenTable table;
+    fillScreenTable(table);
+    TrialDivider divider(kUpperBound + 1);
+    SievedFacts facts(divider, BlockSieve::kMaxBlockSize);
+    BlockFacts scratch(BlockSieve::kMaxBlockSize);
+    BlockSieve sieve(kUpperBound + 1);
+    Factorization factors;
+    auto lists = std::make_unique<WorkLists>();
+    SearchTrace most;
+    std::uint32_t hardest = 0;
+    double slowestBlock = 0;
+    bool previous = false;
+    for (std::uint32_t first = 2; first <= kUpperBound + 1u; first += BlockSieve::kMaxBlockSize) {
+        const std::uint32_t count = std::min<std::uint32_t>(BlockSieve::kMaxBlockSize, kUpperBound + 2u - first);
+        const auto blockBegin = Clock::now();
+        facts.find(scratch, first, count, table, 2);
+        slowestBlock = std::max(slowestBlock, seconds(blockBegin));
+        // The same candidates again, each abundant one searched in full.
+        sieve.sieve(first);
+        for (std::uint32_t w = 0; w < BlockSieve::kMaxBlockSize / 64; ++w) {
+            const std::uint64_t divisible = sieve.divisibleWord(w);
+            const std::uint64_t screened = screenedInPass(divisible, previous);
+            previous = (screened >> 63) != 0;
+            for (std::uint64_t c = sieve.mayBeAbundantWord(w) & ~screened & ~divisible; c != 0;
+                 c &= c - 1) {
+                const std::uint32_t n = first + w * 64 + static_cast<std::uint32_t>(std::countr_zero(c));
+                if (n > kUpperBound + 1u) break;
+                divider.factorize(n, factors);
+                const std::int32_t sum = buildDivisorListFromFactors(factors, *lists);
+                const auto number = static_cast<std::int32_t>(n);
+                if (sum <= number || greedyReachesTarget(lists->list, sum - number)) continue;
+                SearchTrace trace;
+                findSubsetSum(lists->list, sum - number, lists->stack, &trace);
+                if (trace.steps > most.steps) {
+                    most = trace;
+                    hardest = n;
+                }
+            }
+        }
+    }
+    double alone = 1;
+    for (int round = 0; round < 1000; ++round) {
+        const auto begin = Clock::now();
+        classifyByFactors(hardest, 0, divider, factors, *lists);
+        alone = std::min(alone, seconds(begin));
+    }
+    std::printf("\nlongest subset search:           %u, %d steps, %d entries deep; "
+                "decided in %.1f us\n",
+                hardest, most.steps, most.maxDepth, alone * 1e6);
+    std::printf("slowest block of facts:          %.2f ms (%u numbers, one thread)\n",
+                slowestBlock * 1e3, BlockSieve::kMaxBlockSize);
+}
+
 void checkWholeRange(const Measured& m) {
     if (m.bytes != 29602385910u ||
         m.tail.find("Celkem nalezeno hladin : 2143122\r\n") == std::string::npos) {
@@ -291,6 +356,10 @@ void wholeRange() {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--slowest") == 0) {
+        slowestSteps();
+        return 0;
+    }
     std::printf("hladiny scan benchmark%s\n\n", quick ? " (quick: no whole range)" : "");
 
     // Before anything large is allocated here: a child's peak includes what
@@ -315,7 +384,10 @@ int main(int argc, char** argv) {
     std::printf("%-34s %14llu %14.3g\n", "straightforward scan from 10^9",
                 static_cast<unsigned long long>(slow.numbers), slow.numbers / slow.seconds);
 
-    if (!quick) wholeRange();
+    if (!quick) {
+        wholeRange();
+        slowestSteps();
+    }
     std::printf("peak memory, last 50 million:    %ld KiB\n", peakKiB);
     return 0;
 }

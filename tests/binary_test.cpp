@@ -303,14 +303,15 @@ struct Live {
     int output;  // from the program (a pipe, or the terminal's master side)
 };
 
-Live startLive(bool terminal) {
+Live startLive(bool terminal, bool echo = true) {
     Live live{};
     if (terminal) {
-        // A terminal that echoes what is typed but passes the program's
-        // bytes through unchanged (no LF to CR LF on the way out).
+        // A terminal that echoes what is typed (unless told not to) but
+        // passes the program's bytes through unchanged (no LF to CR LF on
+        // the way out).
         termios mode{};
         mode.c_iflag = ICRNL;
-        mode.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG;
+        mode.c_lflag = ICANON | ISIG | (echo ? ECHO | ECHOE | ECHOK : 0);
         mode.c_cflag = CS8 | CREAD;
         mode.c_cc[VMIN] = 1;
         mode.c_cc[VEOF] = 4;
@@ -414,6 +415,71 @@ TEST(BinaryPauses, OnATerminalThePromptTakesTheAnswerAndLinesComeAtOnce) {
     text = readToPause(live, " 72  ...radek");
     EXPECT_NE(text.find(" 71\r\n"), std::string::npos);
     stop(live);
+}
+
+TEST(BinaryPauses, OnATerminalRunModeTwoShowsEverythingUpToTheWantedLevelAndNoMore) {
+    const Live live = startLive(true, false);
+    send(live, "2\r12\r1\r");
+    const std::string level = "     10430 ...8. hladina nalezena! Hladina nula je v bodu: 1\r\n";
+    const std::string wanted = "     11410 ...12. hladina nalezena! Hladina nula je v bodu: 1\r\n";
+    std::string text = readToPause(live, wanted);
+    EXPECT_NE(text.find(level), std::string::npos);
+    ASSERT_GE(text.size(), wanted.size());
+    EXPECT_EQ(text.substr(text.size() - wanted.size()), wanted);  // and nothing after it
+    send(live, "\r");
+    text = readToPause(live, "...13. hladina");
+    EXPECT_EQ(text.substr(0, 8), " 11411\r\n");
+    stop(live);
+}
+
+// Reads a terminal until the summary, noting the longest wait for output.
+struct TerminalRun {
+    std::string text;
+    double longestGapSeconds = 0;
+};
+
+TerminalRun readTerminalToTheSummary(const Live& live) {
+    TerminalRun run;
+    char buffer[1 << 16];
+    auto last = std::chrono::steady_clock::now();
+    const auto deadline = last + std::chrono::seconds(120);
+    while (run.text.find("Celkem nalezeno hladin") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd request{live.output, POLLIN, 0};
+        if (poll(&request, 1, 100) <= 0) continue;
+        const ssize_t got = read(live.output, buffer, sizeof buffer);
+        if (got <= 0) break;
+        const auto now = std::chrono::steady_clock::now();
+        run.longestGapSeconds =
+            std::max(run.longestGapSeconds, std::chrono::duration<double>(now - last).count());
+        last = now;
+        run.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return run;
+}
+
+TEST(BinaryTerminal, OutputNeverStallsAndHasThePipedBytes) {
+    // Two million numbers at the top of the range (about 50 MB) through a
+    // pseudo-terminal read as fast as it comes: the lines keep coming, and
+    // the terminal gets the same bytes as a pipe.
+#ifdef HLADINY_SANITIZED_BUILD
+    const std::string start = "1221800000";
+#else
+    const std::string start = "1220000000";
+#endif
+    const Live live = startLive(true, false);
+    send(live, "0\r" + start + "\r");
+    const auto firstLine = std::chrono::steady_clock::now();
+    const TerminalRun run = readTerminalToTheSummary(live);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - firstLine).count();
+    stop(live);
+    EXPECT_LT(run.longestGapSeconds, 0.25) << "over " << seconds << " s";
+    const BinaryRun piped = runBinary("0\n" + start + "\n");
+    const std::string summary = "Celkem nalezeno hladin : 0\r\n";
+    ASSERT_GE(piped.output.size(), summary.size());
+    EXPECT_EQ(run.text.size(), piped.output.size());
+    EXPECT_TRUE(run.text == piped.output);
 }
 
 }  // namespace

@@ -191,17 +191,40 @@ TEST(Writing, HeldInBlocksButPassedOnBeforeEveryWait) {
     EXPECT_EQ(seenAtRead.front(), "line\r\nprompt: ");
 }
 
-TEST(Writing, OnATerminalEachLineGoesOutWhenEnded) {
+TEST(Writing, OnATerminalLinesGoOutOnceAFrameHasPassed) {
     FakeSystem system;
     system.terminal = true;
+    system.input = "\r\n";
     ConsoleIO io(system);
     io.writeText("one");
-    EXPECT_EQ(system.output, "");
     io.endLine();
-    EXPECT_EQ(system.output, "one\r\n");
+    EXPECT_EQ(system.output, "");  // the frame began when the output was opened
+    system.clock = ConsoleIO::kFrameMilliseconds - 1;
     io.writeInteger(2);
     io.endLine();
-    EXPECT_EQ(system.output, "one\r\n2\r\n");
+    EXPECT_EQ(system.output, "");
+    system.clock = ConsoleIO::kFrameMilliseconds;
+    io.writeText("three");
+    io.endLine();
+    EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\n");  // whole lines, in one write
+    EXPECT_EQ(system.writes, 1);
+    // A new frame begins with that pass-on; before a wait everything goes.
+    system.clock += 3;
+    io.writeText("four");
+    io.endLine();
+    io.writeText("prompt: ");
+    EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\n");
+    io.discardLine();
+    EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\nfour\r\nprompt: ");
+    // After a long quiet spell the next line goes at once.
+    system.clock += 5000;
+    io.writeText("five");
+    io.endLine();
+    EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\nfour\r\nprompt: five\r\n");
+    io.writeText("six");
+    io.endLine();
+    io.finish();  // and at the normal end
+    EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\nfour\r\nprompt: five\r\nsix\r\n");
 }
 
 struct FailureCase {
@@ -265,14 +288,17 @@ TEST(FailureReport, NamesTheFailureThatHappened) {
     }
 }
 
-TEST(FailureReport, OnATerminalAWriteFailureIsReportedRightAfterTheLine) {
+TEST(FailureReport, OnATerminalAWriteFailureIsReportedRightAfterTheWrite) {
     FakeSystem system;
     system.terminal = true;
     system.outputLimit = 0;
     system.writeError = {0, 5};
     ConsoleIO io(system);
     io.writeText("x");
+    io.endLine();  // held for the frame: nothing written, nothing failed
     EXPECT_EQ(system.error, "");
+    system.clock = ConsoleIO::kFrameMilliseconds;
+    io.writeText("y");
     EXPECT_THROW(io.endLine(), Terminated);
     EXPECT_EQ(system.error,
               "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 5.\r\n\r\n");

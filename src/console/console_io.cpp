@@ -113,7 +113,8 @@ void ConsoleIO::openOutput() {
         failure_ = Failure::console(kOutputNotOpen, FailureSite::kOpenOutput);
         return;
     }
-    lineByLine_ = kind.console;
+    console_ = kind.console;
+    if (console_) lastPassOn_ = system_.milliseconds();
     pipeBuffer_ = kind.pipeBuffer;
 }
 
@@ -123,6 +124,7 @@ void ConsoleIO::flushOutput() {
     const std::size_t held = used_;
     used_ = 0;
     writeOut(output_.get(), held);
+    if (console_) lastPassOn_ = system_.milliseconds();
 }
 
 void ConsoleIO::writeOut(const char* bytes, std::size_t size) {
@@ -179,7 +181,9 @@ void ConsoleIO::writeInteger(std::int32_t value) {
 void ConsoleIO::endLine() {
     append(kLineEnd.data(), kLineEnd.size());
     lineOpen_ = false;
-    if (lineByLine_) flushOutput();
+    // On a console the lines go once a frame has passed; the clock is read
+    // without a system call, and only on a console.
+    if (console_ && system_.milliseconds() - lastPassOn_ >= kFrameMilliseconds) flushOutput();
     check();
 }
 
@@ -189,6 +193,7 @@ void ConsoleIO::passOn(const char* bytes, std::size_t size) {
     if (!outputOpened_) openOutput();
     passOnAll();
     writeOut(bytes, size);
+    if (console_) lastPassOn_ = system_.milliseconds();
     check();
 }
 

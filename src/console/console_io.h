@@ -4,12 +4,17 @@
 // numbers and line ends to standard output, and ends the run through the
 // failure report on standard error when a console operation fails.
 //
-// Output is held in one large buffer. On a terminal every line is passed on
-// as soon as it is ended; to a file or a pipe it goes in large blocks. Before
-// the program waits for input (a system read), everything written so far is
-// passed on, so redirected output shows every line before a pause. A text
-// left without its line end (the start prompt) is passed on by the next
-// reading operation in any case.
+// Output is held in one large buffer. To a file or a pipe it goes in large
+// blocks. On a console, finished lines are passed on together once a frame
+// has passed since the last pass-on (kFrameMilliseconds, less than one
+// screen refresh, so that a person sees no difference from line by line),
+// or when the buffer is full: one system write for a screenful of lines
+// rather than one a line, which a terminal takes several times faster.
+// Before the program waits for input (a system read), everything written
+// so far is passed on, so every line is there before a pause, and a text
+// left without its line end (the start prompt) stands on the screen when
+// the answer is typed. The failure report and the normal end pass
+// everything on first as well.
 //
 // The fast scan writes its lines into chunks of its own and hands each to
 // passOn(), which passes it on after everything held.
@@ -28,6 +33,11 @@ namespace hladiny {
 class ConsoleIO {
 public:
     static constexpr std::size_t kOutputCapacity = std::size_t{1} << 20;
+
+    // How long finished lines may wait on a console: under one refresh of a
+    // 60 Hz screen (16.7 ms), with room for the coarse clock's few
+    // milliseconds and the terminal's own work.
+    static constexpr std::int64_t kFrameMilliseconds = 10;
     static constexpr std::size_t kInputCapacity = std::size_t{1} << 16;
 
     // Every output line ends with CR LF, on every system.
@@ -79,7 +89,8 @@ private:
     std::size_t used_ = 0;
     bool outputOpened_ = false;
     bool outputClosed_ = false;
-    bool lineByLine_ = false;
+    bool console_ = false;
+    std::int64_t lastPassOn_ = 0;  // on a console: when output was last passed on
     std::size_t pipeBuffer_ = 0;
     bool lineOpen_ = false;  // text written since the last line end
 
