@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-whole-range bench clean
+.PHONY: all build run test test-whole-range bench clean windows windows-test
 
 all: build
 
@@ -28,4 +28,17 @@ bench:
 	./build-bench/bench/hladiny_terminal_bench
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug
+	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows
+
+# Windows: a cross build with MinGW-w64, its tests run under Wine.
+windows:
+	cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build build-windows -j $(JOBS)
+
+# A test is run a second time only when the first run fails: once, under
+# load, Wine failed a test program that passed on every other run.
+windows-test: windows build
+	ctest --test-dir build-windows --output-on-failure -j $(JOBS) --repeat until-pass:2; status=$$?; \
+	  WINEPREFIX=$(CURDIR)/build-windows/wineprefix wineserver -k 2>/dev/null; \
+	  test $$status -eq 0 && bash tests/windows_same_bytes.sh build/hladiny build-windows/hladiny.exe

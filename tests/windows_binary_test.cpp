@@ -1,0 +1,164 @@
+// hladiny.exe as a user's script on Windows runs it: its standard streams
+// are pipes made with CreatePipe and given to CreateProcess, or a handle
+// that is no handle at all.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+const std::string kTop =
+    " 1222000000  ...radek koresponduje se spolehlivou hodnotou!\r\n 1222000001\r\n\r\n"
+    "KONEC ROZSAHU !\r\n\r\n    Hladina nula je v bodu: 1222000000\r\n"
+    "    Celkem nalezeno hladin : 0\r\n";
+
+// hladiny.exe, in the folder above this test's own.
+std::string exePath() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string exe(path, length);
+    exe.erase(exe.find_last_of("\\/"));
+    exe.append("\\..\\hladiny.exe");
+    return exe;
+}
+
+enum class Output {
+    kPipe,        // read to its end
+    kReaderGone,  // read for a while, then closed
+    kNoHandle,    // INVALID_HANDLE_VALUE
+};
+
+struct ExeRun {
+    std::string output;
+    std::string error;
+    DWORD status = 0;
+};
+
+void makePipe(HANDLE& read, HANDLE& write, bool childReads) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+    // The parent's own end is not inherited.
+    SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
+}
+
+std::string readToEnd(HANDLE from, std::size_t keep = std::string::npos) {
+    std::string text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (text.size() < keep && ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+ExeRun runExe(const std::string& input, Output output) {
+    HANDLE inRead, inWrite, outRead = nullptr, outWrite = INVALID_HANDLE_VALUE, errRead, errWrite;
+    makePipe(inRead, inWrite, true);
+    if (output != Output::kNoHandle) makePipe(outRead, outWrite, false);
+    makePipe(errRead, errWrite, false);
+
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = inRead;
+    start.hStdOutput = outWrite;
+    start.hStdError = errWrite;
+    PROCESS_INFORMATION process{};
+    std::string command = "\"";
+    command.append(exePath()).append("\"");
+    ExeRun run;
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &start, &process)) {
+        ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
+        return run;
+    }
+    CloseHandle(inRead);
+    if (outWrite != INVALID_HANDLE_VALUE) CloseHandle(outWrite);
+    CloseHandle(errWrite);
+
+    DWORD written = 0;
+    if (!input.empty()) WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    CloseHandle(inWrite);  // the end of the input, as a broken pipe
+    if (output == Output::kPipe) run.output = readToEnd(outRead);
+    if (output == Output::kReaderGone) run.output = readToEnd(outRead, 1 << 20);
+    if (outRead != nullptr) CloseHandle(outRead);
+    run.error = readToEnd(errRead);
+    CloseHandle(errRead);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return run;
+}
+
+// (Appended piece by piece: GCC 12 warns wrongly of overlapping copies in
+// a chain of string additions.)
+std::string report(const char* site, const char* message) {
+    std::string text = "Exception EInOutError in module hladiny.exe at ";
+    text.append(site).append(".\r\n").append(message).append(".\r\n\r\n");
+    return text;
+}
+
+TEST(WindowsExe, AnswersThroughAPipeGiveTheWholeRunAndStatusZero) {
+    const ExeRun run = runExe("1\r\n1222000000\r\n\r\n", Output::kPipe);
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_EQ(run.error, "");
+    ASSERT_GE(run.output.size(), kTop.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop);
+}
+
+TEST(WindowsExe, ABrokenPipeEndsTheInputAndTheRunEndsNormally) {
+    // The input ends inside the start value's line: every wait returns.
+    const ExeRun run = runExe("2\r\n0\r\n1222000000", Output::kPipe);
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_EQ(run.error, "");
+    ASSERT_GE(run.output.size(), kTop.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop);
+}
+
+// The failure reports as they read on Windows: this platform's table (the
+// Linux one is in binary_test.cpp). A write to a pipe whose reader has gone
+// fails with ERROR_NO_DATA (232) on Windows and ERROR_BROKEN_PIPE (109)
+// under Wine; either is the system's own code.
+struct FailureRun {
+    const char* name;
+    const char* input;
+    Output output;
+    const char* site;
+    const char* message;
+    const char* otherMessage;  // what another Windows may say, or nullptr
+};
+
+void PrintTo(const FailureRun& run, std::ostream* out) { *out << run.name; }
+
+class WindowsExeFailure : public ::testing::TestWithParam<FailureRun> {};
+
+TEST_P(WindowsExeFailure, EndsWithTheReportNamingTheExeAndStatusOne) {
+    const FailureRun& c = GetParam();
+    const ExeRun run = runExe(c.input, c.output);
+    EXPECT_EQ(run.status, 1u);
+    if (c.otherMessage != nullptr && run.error == report(c.site, c.otherMessage)) return;
+    EXPECT_EQ(run.error, report(c.site, c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, WindowsExeFailure,
+    ::testing::Values(
+        FailureRun{"MalformedAnswer", "1\r\nabc\r\n", Output::kPipe, "00401B28",
+                   "Invalid numeric input", nullptr},
+        FailureRun{"NoOutputHandle", "1\r\n1\r\n", Output::kNoHandle, "00402C04", "I/O error 105",
+                   nullptr},
+        FailureRun{"ReaderGoneAway", "0\r\n1\r\n", Output::kReaderGone, "00402C6E",
+                   "I/O error 232", "I/O error 109"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
