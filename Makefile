@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-whole-range bench clean windows windows-test
+.PHONY: all build run test test-whole-range package bench clean windows windows-test
 
 all: build
 
@@ -20,6 +20,14 @@ test: build
 
 test-whole-range: build
 	ctest --test-dir $(BUILD) --output-on-failure -L whole-range
+
+# A Debian package (build/hladiny_*.deb), checked with lintian and against
+# the built binary; and, when the Windows build is there, a zip of the .exe.
+package: build
+	cd $(BUILD) && rm -f hladiny_*.deb && cpack -G DEB
+	lintian --fail-on error $(BUILD)/hladiny_*.deb
+	bash tests/package_same_bytes.sh $(BUILD)/hladiny_*.deb $(BUILD)/hladiny
+	if [ -f build-windows/hladiny.exe ]; then cmake --build build-windows -j $(JOBS) && cd build-windows && cpack -G ZIP; fi
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DHLADINY_TESTS=OFF
