@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "console/console_io.h"
+
 namespace hladiny {
 namespace {
 
@@ -61,9 +63,10 @@ std::string failureReport(const Failure& failure, const std::string& programName
     text += programName;
     text += " at ";
     text += location;
-    text += ".\r\n";
+    text += ".";
+    text += ConsoleIO::kLineEnd;
     text += message;
-    text += "\r\n";
+    text += ConsoleIO::kLineEnd;
     return text;
 }
 

@@ -64,7 +64,7 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
             } else {
                 std::memcpy(out, low->text, 4);
                 out += low->digits();
-                std::memcpy(out, kScreenedLineTail.text, kTailFirstPiece + kTailRestPiece);
+                std::memcpy(out, kScreenedLineTail.text, kTailPiece);
                 out += kScreenedLineTail.length;
             }
             if ((abundant >> j) & 1u) [[unlikely]] {

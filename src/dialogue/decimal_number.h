@@ -27,7 +27,7 @@ namespace hladiny {
 // each followed by the line end: a number line's last digits and its end
 // in one 16-byte piece. The last byte holds the count of digits.
 struct LowDigitText {
-    char text[16];
+    char text[16];  // kLowDigitsPiece
     std::size_t digits() const { return static_cast<unsigned char>(text[15]); }
 };
 
@@ -81,16 +81,6 @@ public:
     const char* head() const { return head_; }
     std::size_t headLength() const { return headLength_; }
     const LowDigits& lowDigits() const { return *table_; }
-
-    // The line head and the number, without a line end; `out` needs 16
-    // bytes (kNumberTextWrite).
-    char* write(char* out) const {
-        std::memcpy(out, head_, sizeof head_);
-        out += headLength_;
-        const LowDigitText& digits = table_->entry[low_];
-        std::memcpy(out, digits.text, 4);
-        return out + digits.digits();
-    }
 
 private:
     char head_[16];

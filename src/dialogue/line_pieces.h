@@ -3,12 +3,12 @@
 //
 // Every piece is built at compile time from the texts of report_lines.h and
 // the console's line end, so the fast scan writes exactly what the console
-// operations write. The number and reliable-value lines end in a tail padded
-// to 64 bytes and copied in two fixed-size pieces: the first 16 bytes for
-// every line (a number line's tail, CR LF, fits in them), the other 48 only
-// for a reliable-value line.
+// operations write. A number line is the number's text and a 16-byte piece
+// with its last digits and the line end (dialogue/decimal_number.h); a
+// reliable-value line ends in a tail padded to 64 bytes, copied whole.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +20,11 @@
 
 namespace hladiny {
 
-inline constexpr std::size_t kTailFirstPiece = 16;
-inline constexpr std::size_t kTailRestPiece = 48;
+inline constexpr std::size_t kTailPiece = 64;
 
-// What follows the number in its line, padded to the two pieces.
+// What follows the number in its line, padded to one piece.
 struct LineTail {
-    alignas(64) char text[kTailFirstPiece + kTailRestPiece];
+    alignas(64) char text[kTailPiece];
     std::size_t length;
 };
 
@@ -38,19 +37,18 @@ constexpr LineTail makeLineTail(std::string_view text) {
     return tail;
 }
 
-inline constexpr LineTail kNumberLineTail = makeLineTail("");
 inline constexpr LineTail kScreenedLineTail = makeLineTail(kReliableTail);
-static_assert(kNumberLineTail.length <= kTailFirstPiece);
-static_assert(kScreenedLineTail.length <= kTailFirstPiece + kTailRestPiece);
+static_assert(kScreenedLineTail.length <= kTailPiece);
 
 // A signed 32-bit number takes at most 11 bytes, a scanned one (1 to
 // 1222000001) at most 10.
 inline constexpr std::size_t kMaxNumberBytes = 11;
 inline constexpr std::size_t kMaxScannedNumberBytes = 10;
 
-// The head of a number line and the number: the bytes that DecimalNumber
-// writes (it copies a 16-byte head, whatever the length).
+// The line head and the digits above the last four: one piece, whatever
+// their length (a head of at most 7 bytes below 2^32).
 inline constexpr std::size_t kNumberTextWrite = 16;
+inline constexpr std::size_t kLowDigitsPiece = 16;  // the last digits and the line end
 static_assert(kLineHead.size() + kMaxScannedNumberBytes <= kNumberTextWrite);
 
 // A number or reliable-value line: the most bytes it takes, and the most it
@@ -58,7 +56,7 @@ static_assert(kLineHead.size() + kMaxScannedNumberBytes <= kNumberTextWrite);
 inline constexpr std::size_t kMaxScanLineBytes =
     kLineHead.size() + kMaxScannedNumberBytes + kScreenedLineTail.length;
 inline constexpr std::size_t kMaxScanLineWrite =
-    kLineHead.size() + kMaxScannedNumberBytes + kTailFirstPiece + kTailRestPiece;
+    kLineHead.size() + kMaxScannedNumberBytes + std::max(kTailPiece, kLowDigitsPiece);
 static_assert(kMaxScanLineBytes <= kMaxScanLineWrite);
 
 // The abundance line and the level line after it, at their longest.
