@@ -1,12 +1,6 @@
 // hladiny.exe as a user's script on Windows runs it: its standard streams
 // are pipes made with CreatePipe and given to CreateProcess, or a handle
 // that is no handle at all.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>
