@@ -142,6 +142,22 @@ struct Measured {
     std::string tail;
 };
 
+// Starts `program` with `input` as its standard input and /dev/null as its
+// standard output; closes `parentEnd` in the child.
+pid_t spawnToDevNull(const char* program, int input, int parentEnd) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input, 0);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        close(input);
+        close(parentEnd);
+        execlp(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 // Where the output goes: /dev/null, or a pipe read by `cat > /dev/null`.
 enum class Output { kDevNull, kPipeToCat };
 
@@ -157,16 +173,7 @@ Measured runScan(Scanner& scan, std::int64_t start, std::uint64_t maxBytes,
         if (pipe(pipeEnds) != 0) checkFailed("no pipe");
         (void)fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20);
         pipeBuffer = static_cast<std::size_t>(fcntl(pipeEnds[1], F_GETPIPE_SZ));
-        cat = fork();
-        if (cat == 0) {
-            dup2(pipeEnds[0], 0);
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 1);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-            execlp("cat", "cat", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        cat = spawnToDevNull("cat", pipeEnds[0], pipeEnds[1]);
         close(pipeEnds[0]);
     }
     NullSink sink("0\n" + std::to_string(start) + "\n", maxBytes, pipeEnds[1], pipeBuffer);
@@ -231,16 +238,7 @@ private:
 long peakMemoryKiB(std::int64_t numbers) {
     int in[2];
     if (pipe(in) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        close(in[0]);
-        close(in[1]);
-        execl(HLADINY_BINARY, HLADINY_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = spawnToDevNull(HLADINY_BINARY, in[0], in[1]);
     close(in[0]);
     const std::string answers = "0\n" + std::to_string(kUpperBound - numbers + 2) + "\n\n";
     if (::write(in[1], answers.data(), answers.size()) < 0) return -1;

@@ -102,21 +102,21 @@ std::string report(const char* site, const char* message) {
     return text;
 }
 
-TEST(WindowsExe, AnswersThroughAPipeGiveTheWholeRunAndStatusZero) {
-    const ExeRun run = runExe("1\r\n1222000000\r\n\r\n", Output::kPipe);
-    EXPECT_EQ(run.status, 0u);
-    EXPECT_EQ(run.error, "");
-    ASSERT_GE(run.output.size(), kTop.size());
-    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop);
-}
-
-TEST(WindowsExe, ABrokenPipeEndsTheInputAndTheRunEndsNormally) {
-    // The input ends inside the start value's line: every wait returns.
-    const ExeRun run = runExe("2\r\n0\r\n1222000000", Output::kPipe);
-    EXPECT_EQ(run.status, 0u);
-    EXPECT_EQ(run.error, "");
-    ASSERT_GE(run.output.size(), kTop.size());
-    EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop);
+TEST(WindowsExe, RunsToTheNormalEnd) {
+    const struct {
+        const char* input;
+        const char* why;
+    } cases[] = {
+        {"1\r\n1222000000\r\n\r\n", "answers through a pipe, then the final Enter"},
+        {"2\r\n0\r\n1222000000", "the input ends as a broken pipe inside the start value's line"},
+    };
+    for (const auto& c : cases) {
+        const ExeRun run = runExe(c.input, Output::kPipe);
+        EXPECT_EQ(run.status, 0u) << c.why;
+        EXPECT_EQ(run.error, "") << c.why;
+        ASSERT_GE(run.output.size(), kTop.size()) << c.why;
+        EXPECT_EQ(run.output.substr(run.output.size() - kTop.size()), kTop) << c.why;
+    }
 }
 
 // The failure reports as they read on Windows: this platform's table (the

@@ -78,9 +78,13 @@ void BlockSieve::skipBetweenBlocks(std::uint32_t skip) {
 }
 
 void BlockSieve::skipStrides() {
-    // The next multiple, `skipped` (the skip modulo the step) further on.
-    for (Stride& s : primePowers_) s.next = s.next >= s.skipped ? s.next - s.skipped : s.next + s.step - s.skipped;
-    for (Stride& s : screens_) s.next = s.next >= s.skipped ? s.next - s.skipped : s.next + s.step - s.skipped;
+    // The next multiple after the skip: `skipped` (the skip modulo the step)
+    // closer, or a step later when that passes it.
+    const auto skip = [](Stride& s) {
+        s.next = s.next >= s.skipped ? s.next - s.skipped : s.next + s.step - s.skipped;
+    };
+    for (Stride& s : primePowers_) skip(s);
+    for (Stride& s : screens_) skip(s);
 }
 
 void BlockSieve::sieve(std::uint32_t first) {

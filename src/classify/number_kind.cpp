@@ -21,10 +21,6 @@ NumberKind classifyByFactors(std::uint32_t n, float abundancy, const TrialDivide
                                                           : NumberKind::kWeird;
 }
 
-}  // namespace hladiny
-
-namespace hladiny {
-
 NumberKind classifyMultipleOfEntry(std::uint32_t n) {
     const bool perfect = n == 6 || n == 28 || n == 496;
     return perfect ? NumberKind::kNotAbundant : NumberKind::kSemiperfect;

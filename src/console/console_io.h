@@ -33,12 +33,12 @@ namespace hladiny {
 class ConsoleIO {
 public:
     static constexpr std::size_t kOutputCapacity = std::size_t{1} << 20;
+    static constexpr std::size_t kInputCapacity = std::size_t{1} << 16;
 
     // How long finished lines may wait on a console: under one refresh of a
     // 60 Hz screen (16.7 ms), with room for the coarse clock's few
     // milliseconds and the terminal's own work.
     static constexpr std::int64_t kFrameMilliseconds = 10;
-    static constexpr std::size_t kInputCapacity = std::size_t{1} << 16;
 
     // Every output line ends with CR LF, on every system.
     static constexpr std::string_view kLineEnd = "\r\n";

@@ -31,7 +31,16 @@ namespace {
 
 void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_t startPoint,
                      LevelTally& tally, LineSink& sink, OutputRoom& room) {
+    // The number's pieces in locals: the compiler keeps them in registers,
+    // where a member would go back to memory every number and the next
+    // number's load would wait on that store. The number itself is never
+    // kept: where a line needs it, it is the block's first plus the offset.
     DecimalNumber number(facts.first);
+    const char* head = number.head();
+    std::size_t headLength = number.headLength();
+    const LowDigitText* low = number.low();
+    const LowDigitText* lowEnd = number.lowEnd();
+
     char* out = room.next;
     const std::uint32_t words = (facts.count + 63) / 64;
     for (std::uint32_t w = 0; w < words; ++w) {
@@ -47,13 +56,6 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
         }
         HLADINY_ASSERT(static_cast<std::size_t>(room.end - out) >= need);
 
-        // The number's pieces in locals: the compiler keeps them in
-        // registers, where a member would go back to memory every number
-        // and the next number's load would wait on that store.
-        const char* head = number.head();
-        std::size_t headLength = number.headLength();
-        const LowDigitText* low = number.lowDigits().entry + number.low();
-        const LowDigitText* lowEnd = number.lowDigits().entry + 10000;
         for (std::uint32_t j = 0; j < inWord; ++j) {
             std::memcpy(out, head, kNumberTextWrite);
             out += headLength;
@@ -68,20 +70,18 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
                 out += kScreenedLineTail.length;
             }
             if ((abundant >> j) & 1u) [[unlikely]] {
-                number.setLow(static_cast<std::uint32_t>(low - number.lowDigits().entry));
-                out = writePassEnd(out, static_cast<std::int32_t>(number.value()),
-                                   ((facts.weird[w] >> j) & 1u) != 0, rule, startPoint, tally,
-                                   sink, room);
+                const auto n = static_cast<std::int32_t>(facts.first + w * 64 + j);
+                out = writePassEnd(out, n, ((facts.weird[w] >> j) & 1u) != 0, rule, startPoint,
+                                   tally, sink, room);
             }
             if (++low == lowEnd) [[unlikely]] {
                 number.carry();
                 head = number.head();
                 headLength = number.headLength();
-                low = number.lowDigits().entry;
-                lowEnd = low + 10000;
+                low = number.low();
+                lowEnd = number.lowEnd();
             }
         }
-        number.setLow(static_cast<std::uint32_t>(low - number.lowDigits().entry));
     }
     room = sink.handOver(out, HandOver::kBlockEnd);
 }

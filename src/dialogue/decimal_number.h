@@ -57,11 +57,25 @@ inline constexpr LowDigits kPlainLowDigits = makeLowDigits(false);
 
 class DecimalNumber {
 public:
-    explicit DecimalNumber(std::uint32_t value) { set(value); }
+    explicit DecimalNumber(std::uint32_t value) : high_(value / 10000), low_(value % 10000) {
+        setHead();
+    }
 
-    void set(std::uint32_t value) {
-        high_ = value / 10000;
-        low_ = value % 10000;
+    // The last four digits have wrapped from 9999 to 0.
+    void carry() {
+        ++high_;
+        low_ = 0;
+        setHead();
+    }
+
+    const char* head() const { return head_; }
+    std::size_t headLength() const { return headLength_; }
+    // The number's last digits (and line end), and the end of their table.
+    const LowDigitText* low() const { return table_->entry + low_; }
+    const LowDigitText* lowEnd() const { return table_->entry + 10000; }
+
+private:
+    void setHead() {
         std::memset(head_, 0, sizeof head_);
         std::memcpy(head_, kLineHead.data(), kLineHead.size());
         headLength_ = kLineHead.size();
@@ -72,22 +86,11 @@ public:
         table_ = &kPaddedLowDigits;
     }
 
-    // The last four digits have wrapped from 9999 to 0.
-    void carry() { set((high_ + 1) * 10000); }
-
-    std::uint32_t value() const { return high_ * 10000 + low_; }
-    std::uint32_t low() const { return low_; }
-    void setLow(std::uint32_t low) { low_ = low; }
-    const char* head() const { return head_; }
-    std::size_t headLength() const { return headLength_; }
-    const LowDigits& lowDigits() const { return *table_; }
-
-private:
     char head_[16];
     std::size_t headLength_ = 0;
     const LowDigits* table_ = nullptr;
-    std::uint32_t high_ = 0;
-    std::uint32_t low_ = 0;
+    std::uint32_t high_;
+    std::uint32_t low_;  // of the number it was made for; the scan's loop moves on
 };
 
 }  // namespace hladiny

@@ -1,5 +1,5 @@
 // FastScan: the first pass the straightforward way, then block by block,
-// on worker threads or on this one.
+// on one lane a core.
 #include "dialogue/fast_scan.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
                               2 * LineSink::kMinRoom);
     job.poolBytes = kPoolBytes;
 
-    const LevelTally after = runScanPipeline(lanes_, lanes_.size(), job, io);
+    const LevelTally after = runScanPipeline(lanes_, job, io);
 
     state.current = static_cast<std::int32_t>(kLastExamined) + 1;
     state.levelCount = after.levelCount;

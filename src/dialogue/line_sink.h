@@ -1,7 +1,8 @@
 // LineSink: where the fast scan puts the lines it has written.
 //
-// The scan writes straight into room that the sink lends it and hands the
-// finished lines back, whole lines only: when the room runs short, before a
+// The scan writes straight into room that the sink lends it (the first
+// hand-over may come with no room yet) and hands the finished lines back,
+// whole lines only: when the room runs short, before a
 // pause (the sink then makes the run wait for Enter, or has it made), and at
 // the end of a block. A sink may be the console's own output buffer or the
 // blocks that a second thread fills for the dialogue thread to pass on.
@@ -32,9 +33,6 @@ public:
     static constexpr std::size_t kMinRoom = 64 * (kMaxScanLineWrite + kMaxPassEndBytes);
 
     virtual ~LineSink() = default;
-
-    // The first room.
-    virtual OutputRoom begin() = 0;
 
     // Takes the lines from the start of the room up to `end` and lends new
     // room.

@@ -49,9 +49,8 @@ private:
 
 class Pipeline {
 public:
-    Pipeline(std::vector<ScanLane>& lanes, std::size_t laneCount, const PipelineJob& job,
-             ConsoleIO& io)
-        : lanes_(lanes), laneCount_(laneCount), job_(job), io_(io), ledger_(job.before) {
+    Pipeline(std::vector<ScanLane>& lanes, const PipelineJob& job, ConsoleIO& io)
+        : lanes_(lanes), laneCount_(lanes.size()), job_(job), io_(io), ledger_(job.before) {
         const std::uint64_t numbers = std::uint64_t{job.lastExamined} - job.passesBegin + 1;
         blocks_ = static_cast<std::uint32_t>((numbers + job.blockSize - 1) / job.blockSize);
     }
@@ -62,9 +61,11 @@ public:
     // and a spare room for each worker to write into once the pipeline stops.
     // With one lane, or when the memory cannot be had, two chunks of lane 0.
     void setUp() {
-        perLane_ = std::max<std::size_t>(2, job_.poolBytes / job_.chunkBytes / laneCount_);
-        memory_.reset(new (std::nothrow) char[(perLane_ + 1) * laneCount_ * job_.chunkBytes]);
-        if (!memory_ || laneCount_ == 1) {
+        if (laneCount_ > 1) {
+            perLane_ = std::max<std::size_t>(2, job_.poolBytes / job_.chunkBytes / laneCount_);
+            memory_.reset(new (std::nothrow) char[(perLane_ + 1) * laneCount_ * job_.chunkBytes]);
+        }
+        if (!memory_) {
             laneCount_ = 1;
             perLane_ = 2;
             memory_ = std::make_unique<char[]>(3 * job_.chunkBytes);
@@ -115,8 +116,6 @@ private:
     public:
         ChunkSink(Pipeline& pipeline, std::size_t lane) : pipeline_(pipeline), lane_(lane) {}
 
-        OutputRoom begin() override { return {nullptr, nullptr}; }
-
         OutputRoom handOver(char* end, HandOver why) override {
             if (current_ != nullptr) {
                 if (why == HandOver::kPause &&
@@ -162,7 +161,7 @@ private:
                 ++ledgerBlocks_;
             }
             wake_.notify_all();
-            OutputRoom room = sink.begin();
+            OutputRoom room{nullptr, nullptr};  // the first hand-over lends a chunk
             writeBlockLines(facts, job_.rule, job_.startPoint, tally, sink, room);
             // The dialogue thread passes on what is ready after each of its
             // own blocks, so that lines reach the console as they are made.
@@ -278,11 +277,10 @@ private:
 
 }  // namespace
 
-LevelTally runScanPipeline(std::vector<ScanLane>& lanes, std::size_t laneCount,
-                           const PipelineJob& job, ConsoleIO& io) {
-    HLADINY_ASSERT(laneCount >= 1 && laneCount <= lanes.size());
+LevelTally runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job, ConsoleIO& io) {
+    HLADINY_ASSERT(!lanes.empty());
     HLADINY_ASSERT(job.chunkBytes >= 2 * LineSink::kMinRoom);
-    Pipeline pipeline(lanes, laneCount, job, io);
+    Pipeline pipeline(lanes, job, io);
     pipeline.setUp();
     pipeline.startWorkers();
     return pipeline.run();

@@ -54,10 +54,9 @@ struct PipelineJob {
     std::size_t poolBytes = 0;   // the chunks of all lanes together, at most
 };
 
-// Runs the job on `lanes` lanes (at least 1: lane 0 is this thread; the
-// others are threads started here, and fewer when a thread cannot be had)
-// and gives the tally after the last block.
-LevelTally runScanPipeline(std::vector<ScanLane>& lanes, std::size_t laneCount,
-                           const PipelineJob& job, ConsoleIO& io);
+// Runs the job on the lanes (at least one: lane 0 is this thread; the
+// others are threads started here, and fewer when a thread or the chunks
+// cannot be had) and gives the tally after the last block.
+LevelTally runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job, ConsoleIO& io);
 
 }  // namespace hladiny
