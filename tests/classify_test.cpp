@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classify/divisor_list.h"
+#include "classify/divisor_subset_sum.h"
 #include "classify/divisors_from_factors.h"
 #include "classify/factorize.h"
 #include "classify/screen_table.h"
@@ -231,7 +232,8 @@ TEST(SubsetSearch, WorkedExamplesStepByStep) {
 }
 
 // The weird numbers up to 1000000, each abundant number decided by the
-// program (divisors from the factors, then the subset search) and by an
+// program (divisors from the factors, then the subset search; and the fast
+// scan's search over the odd divisors) and by an
 // independent classifier: a number is semiperfect when a proper divisor is,
 // else when a table of reachable sums over its divisors hits its excess.
 TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
@@ -270,7 +272,9 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
         const std::int32_t sum = buildDivisorListFromFactors(factors, *lists);
         ASSERT_EQ(sum, sigma[n]) << n;
         SearchTrace trace;
-        if (!findSubsetSum(lists->list, sum - n, lists->stack, &trace)) programWeird.push_back(n);
+        const bool found = findSubsetSum(lists->list, sum - n, lists->stack, &trace);
+        if (!found) programWeird.push_back(n);
+        ASSERT_EQ(someDivisorsAddUpTo(factors, sum - n, lists->oddDivisors), found) << n;
         ASSERT_LE(trace.steps, 273) << n;
         ASSERT_LE(trace.maxDepth, 29) << n;
     }
@@ -282,6 +286,63 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
               204);
     const std::vector<std::int32_t> first(programWeird.begin(), programWeird.begin() + 8);
     EXPECT_EQ(first, (std::vector<std::int32_t>{70, 836, 4030, 5830, 7192, 7912, 9272, 10430}));
+}
+
+// The fast scan's search over the odd divisors, for every target from 1 to
+// the sum of all divisors (n itself included, which must never count),
+// against a table of the sums that the proper divisors reach.
+TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
+    constexpr std::uint32_t kLimit = 3000;
+    TrialDivider divider(kLimit);
+    Factorization factors;
+    auto lists = freshLists();
+    for (std::uint32_t n = 2; n <= kLimit; ++n) {
+        const std::vector<std::int64_t> divisors = properDivisorsByTrial(n);
+        const std::int64_t sum = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
+        std::vector<bool> reachable(static_cast<std::size_t>(sum + n) + 1, false);
+        reachable[0] = true;
+        for (const std::int64_t d : divisors) {
+            for (std::int64_t s = sum; s >= d; --s) {
+                if (reachable[static_cast<std::size_t>(s - d)]) reachable[static_cast<std::size_t>(s)] = true;
+            }
+        }
+        divider.factorize(n, factors);
+        for (std::int64_t t = 1; t <= sum + n; ++t) {
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, lists->oddDivisors),
+                      static_cast<bool>(reachable[static_cast<std::size_t>(t)]))
+                << n << " " << t;
+        }
+    }
+}
+
+// Large numbers of each shape the search meets, against the reference
+// search over the whole divisor list: many twos, odd abundant numbers, a
+// large prime factor, the most divisors, the top of the range.
+TEST(DivisorSubsetSum, AgreesWithTheReferenceSearchOnLargeNumbers) {
+    constexpr std::uint32_t kLargest = 2147483647u;
+    TrialDivider divider(kLargest);
+    Factorization factors;
+    auto lists = freshLists();
+    // All with their proper divisors adding up to less than 2^31, where the
+    // reference search's sums cannot wrap.
+    const std::uint32_t numbers[] = {
+        1073741824u,         1048576u * 2039u, 65536u * 32749u,   4096u * 262139u,
+        945u * 2000003u,     111546435u,       888725984u,        1222000001u,
+        1221999998u,         1024u * 3u * 5u * 7u * 11u * 13u,
+    };
+    for (const std::uint32_t n : numbers) {
+        divider.factorize(n, factors);
+        const std::int32_t sum = buildDivisorList(static_cast<std::int32_t>(n), *lists);
+        ASSERT_EQ(std::uint64_t(sum), divisorSum(factors) - n) << n;
+        for (const std::int64_t t : {std::int64_t{1}, std::int64_t{n} / 7, std::int64_t{n} / 2 - 1,
+                                     std::int64_t{sum} - n, std::int64_t{sum} - 1}) {
+            if (t < 1 || t > sum) continue;
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, lists->oddDivisors),
+                      findSubsetSum(lists->list, static_cast<std::int32_t>(t), lists->stack))
+                << n << " " << t;
+            std::fill(lists->stack.entry.begin(), lists->stack.entry.end(), 0);
+        }
+    }
 }
 
 }  // namespace

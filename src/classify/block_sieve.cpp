@@ -48,6 +48,12 @@ BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
         }
     }
     abundancyPattern_.assign(pattern.begin(), pattern.end());
+    std::sort(primePowers_.begin(), primePowers_.end(),
+              [](const Stride& a, const Stride& b) { return a.step < b.step; });
+    shortStrides_ = static_cast<std::size_t>(
+        std::partition_point(primePowers_.begin(), primePowers_.end(),
+                             [](const Stride& s) { return s.step < kShortStride; }) -
+        primePowers_.begin());
 
     screenPattern_.assign(kPatternPeriod, 0);
     for (const std::int32_t value : screenValues()) {
@@ -98,18 +104,33 @@ void BlockSieve::sieve(std::uint32_t first) {
 
     float* const h = abundancy_.get();
     std::uint8_t* const fact = facts_.get();
-    // The pattern, from the block's own offset in it, wrapping around.
-    std::uint32_t offset = first % kPatternPeriod;
-    for (std::uint32_t done = 0; done < blockSize_;) {
-        const std::uint32_t run = std::min(blockSize_ - done, kPatternPeriod - offset);
-        std::copy_n(abundancyPattern_.data() + offset, run, h + done);
-        std::copy_n(screenPattern_.data() + offset, run, fact + done);
-        done += run;
-        offset = 0;
-    }
-
     const std::uint32_t size = blockSize_;
-    for (Stride& s : primePowers_) {
+    // Piece by piece, small enough to stay in the level-1 cache: the pattern,
+    // then the short strides, which hit each piece many times over.
+    std::uint32_t offset = first % kPatternPeriod;
+    for (std::uint32_t piece = 0; piece < size; piece += kPieceSize) {
+        const std::uint32_t end = std::min(size, piece + kPieceSize);
+        for (std::uint32_t done = piece; done < end;) {
+            const std::uint32_t run = std::min(end - done, kPatternPeriod - offset);
+            std::copy_n(abundancyPattern_.data() + offset, run, h + done);
+            std::copy_n(screenPattern_.data() + offset, run, fact + done);
+            done += run;
+            offset = (offset + run) % kPatternPeriod;
+        }
+        for (std::size_t k = 0; k < shortStrides_; ++k) {
+            Stride& s = primePowers_[k];
+            std::uint32_t j = s.next;
+            const std::uint32_t step = s.step;
+            const float factor = s.factor;
+            for (; j < end; j += step) h[j] *= factor;
+            s.next = j;
+        }
+    }
+    for (std::size_t k = 0; k < shortStrides_; ++k) primePowers_[k].next -= size;
+
+    // The long strides hit each piece a few times at most: over the block.
+    for (std::size_t k = shortStrides_; k < primePowers_.size(); ++k) {
+        Stride& s = primePowers_[k];
         std::uint32_t j = s.next;
         const std::uint32_t step = s.step;
         const float factor = s.factor;

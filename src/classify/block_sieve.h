@@ -92,7 +92,13 @@ private:
     std::vector<std::uint8_t> screenPattern_;
 
     std::uint32_t blockSize_;
+    // The block is sieved in pieces that fit the level-1 cache, for the
+    // strides shorter than kShortStride; the longer ones go over the whole
+    // block at once. primePowers_ is sorted by step, the short ones first.
+    static constexpr std::uint32_t kPieceSize = 16384;
+    static constexpr std::uint32_t kShortStride = 2048;
     std::vector<Stride> primePowers_;
+    std::size_t shortStrides_ = 0;
     std::vector<Stride> screens_;
     std::unique_ptr<float[]> abundancy_;
     std::unique_ptr<std::uint8_t[]> facts_;

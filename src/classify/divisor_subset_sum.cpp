@@ -1,0 +1,108 @@
+// The odd divisors up to the target, and the bounded search over them.
+#include "classify/divisor_subset_sum.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "debug_check.h"
+
+namespace hladiny {
+namespace {
+
+// Ascending odd divisors up to `limit`: for each odd prime power, the
+// divisors so far times it, as far as the products stay within the limit,
+// merged in (what is left out would only grow). Every product divides n:
+// none overflows.
+int oddDivisorsUpTo(const Factorization& factors, std::int64_t limit, OddDivisorWork& work,
+                    const std::int32_t*& result) {
+    std::int32_t* divisors = work.divisors.data();
+    std::int32_t* other = work.other.data();
+    std::int32_t* run = work.run.data();
+    int count = 1;
+    divisors[0] = 1;
+    for (int f = 0; f < factors.count; ++f) {
+        const auto p = static_cast<std::int32_t>(factors.factor[f].prime);
+        if (p == 2) continue;
+        const std::int64_t fits = limit / p;
+        const std::int32_t* source = divisors;
+        int sourceLength = count;
+        for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
+            while (sourceLength > 0 && source[sourceLength - 1] > fits) --sourceLength;
+            if (sourceLength == 0) break;
+            for (int i = 0; i < sourceLength; ++i) run[i] = source[i] * p;
+            std::merge(divisors, divisors + count, run, run + sourceLength, other);
+            std::swap(divisors, other);
+            count += sourceLength;
+            source = run;
+        }
+    }
+    HLADINY_ASSERT(count <= OddDivisorWork::kRoom);
+    result = divisors;
+    return count;
+}
+
+struct Search {
+    const std::int32_t* divisor;  // odd divisors, ascending, divisor[0] = 1
+    const std::int64_t* cap;      // the most of each that may be taken
+    const std::int64_t* reach;    // reach[i]: the most that 0..i add up to
+    int intervalTop;              // 0..intervalTop reach every value up to reach[intervalTop]
+
+    // Whether divisors 0..top, each taken at most its cap times, add up to t.
+    bool reaches(int top, std::int64_t t) const {
+        for (;;) {
+            while (top > intervalTop && divisor[top] > t) --top;
+            if (t > reach[top]) return false;
+            if (top <= intervalTop) return true;
+            // Take c of d, and at most reach[top - 1] from those below it.
+            const std::int64_t d = divisor[top];
+            const std::int64_t below = reach[top - 1];
+            const std::int64_t most = std::min(cap[top], t / d);
+            const std::int64_t least = t > below ? (t - below + d - 1) / d : 0;
+            if (least > most) return false;  // no multiple of d leaves a rest in reach
+            for (std::int64_t c = most; c > least; --c) {
+                if (reaches(top - 1, t - c * d)) return true;
+            }
+            // The last choice without a call.
+            t -= least * d;
+            --top;
+        }
+    }
+};
+
+}  // namespace
+
+bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
+                         OddDivisorWork& work) {
+    HLADINY_ASSERT(target >= 1);
+    std::uint32_t twos = 0;
+    std::int64_t oddPart = 1;
+    for (int f = 0; f < factors.count; ++f) {
+        const std::uint32_t p = factors.factor[f].prime;
+        for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
+            if (p == 2) {
+                ++twos;
+            } else {
+                oddPart *= p;
+            }
+        }
+    }
+    HLADINY_ASSERT((oddPart << twos) >= 2);
+
+    const std::int32_t* d = nullptr;
+    const int count = oddDivisorsUpTo(factors, target, work, d);
+    const std::int64_t powers = (std::int64_t{2} << twos) - 1;  // 1 + 2 + ... + 2^k
+    std::int64_t* cap = work.cap.data();
+    std::int64_t* reach = work.reach.data();
+    int intervalTop = 0;
+    std::int64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        // The odd part itself goes without its top power of two: that is n.
+        cap[i] = d[i] == oddPart ? powers / 2 : powers;
+        if (i == intervalTop + 1 && d[i] <= sum + 1) intervalTop = i;
+        sum += cap[i] * d[i];
+        reach[i] = sum;
+    }
+    return Search{d, cap, reach, intervalTop}.reaches(count - 1, target);
+}
+
+}  // namespace hladiny
