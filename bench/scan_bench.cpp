@@ -28,7 +28,8 @@
 
 #include "classify/block_sieve.h"
 #include "classify/divisor_list.h"
-#include "classify/divisors_from_factors.h"
+#include "classify/divisor_subset_sum.h"
+#include "classify/factorize.h"
 #include "classify/number_kind.h"
 #include "classify/screen_table.h"
 #include "classify/subset_search.h"
@@ -282,11 +283,10 @@ void slowestSteps() {
                 const std::uint32_t n = first + w * 64 + static_cast<std::uint32_t>(std::countr_zero(c));
                 if (n > kUpperBound + 1u) break;
                 divider.factorize(n, factors);
-                const std::int32_t sum = buildDivisorListFromFactors(factors, *lists);
-                const auto number = static_cast<std::int32_t>(n);
-                if (sum <= number || greedyReachesTarget(lists->list, sum - number)) continue;
+                const std::int64_t sum = static_cast<std::int64_t>(divisorSum(factors)) - n;
+                if (sum <= n) continue;
                 SearchTrace trace;
-                findSubsetSum(lists->list, sum - number, lists->stack, &trace);
+                someDivisorsAddUpTo(factors, sum - n, lists->oddDivisors, &trace);
                 if (trace.steps > most.steps) {
                     most = trace;
                     hardest = n;
@@ -300,7 +300,7 @@ void slowestSteps() {
         classifyByFactors(hardest, 0, divider, factors, *lists);
         alone = std::min(alone, seconds(begin));
     }
-    std::printf("\nlongest subset search:           %u, %d steps, %d entries deep; "
+    std::printf("\nlongest subset search:           %u, %d calls, %d deep; "
                 "decided in %.1f us\n",
                 hardest, most.steps, most.maxDepth, alone * 1e6);
     std::printf("slowest block of facts:          %.2f ms (%u numbers, one thread)\n",

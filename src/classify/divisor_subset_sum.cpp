@@ -2,53 +2,54 @@
 #include "classify/divisor_subset_sum.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "debug_check.h"
 
 namespace hladiny {
 namespace {
 
-// Ascending odd divisors up to `limit`: for each odd prime power, the
-// divisors so far times it, as far as the products stay within the limit,
-// merged in (what is left out would only grow). Every product divides n:
-// none overflows.
-int oddDivisorsUpTo(const Factorization& factors, std::int64_t limit, OddDivisorWork& work,
-                    const std::int32_t*& result) {
-    std::int32_t* divisors = work.divisors.data();
-    std::int32_t* other = work.other.data();
-    std::int32_t* run = work.run.data();
+// The odd divisors up to `limit`, factor by factor: for each power of an
+// odd prime, the divisors that the previous power gave, times the prime,
+// where the product stays within the limit (what is left out would only
+// grow). Not sorted: the search needs no order, and the list comes out
+// roughly ascending, each prime's multiples after the divisors without it.
+// Every product divides n: none overflows.
+int oddDivisorsUpTo(const Factorization& factors, std::int64_t limit, OddDivisorWork& work) {
+    std::int32_t* const divisors = work.divisors.data();
     int count = 1;
     divisors[0] = 1;
     for (int f = 0; f < factors.count; ++f) {
         const auto p = static_cast<std::int32_t>(factors.factor[f].prime);
         if (p == 2) continue;
         const std::int64_t fits = limit / p;
-        const std::int32_t* source = divisors;
-        int sourceLength = count;
-        for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
-            while (sourceLength > 0 && source[sourceLength - 1] > fits) --sourceLength;
-            if (sourceLength == 0) break;
-            for (int i = 0; i < sourceLength; ++i) run[i] = source[i] * p;
-            std::merge(divisors, divisors + count, run, run + sourceLength, other);
-            std::swap(divisors, other);
-            count += sourceLength;
-            source = run;
+        int from = 0;
+        int to = count;
+        for (std::uint32_t e = 0; e < factors.factor[f].exponent && from < to; ++e) {
+            const int next = count;
+            for (int i = from; i < to; ++i) {
+                if (divisors[i] <= fits) divisors[count++] = divisors[i] * p;
+            }
+            from = next;
+            to = count;
         }
     }
     HLADINY_ASSERT(count <= OddDivisorWork::kRoom);
-    result = divisors;
     return count;
 }
 
 struct Search {
-    const std::int32_t* divisor;  // odd divisors, ascending, divisor[0] = 1
+    const std::int32_t* divisor;  // odd divisors, as built, divisor[0] = 1
     const std::int64_t* cap;      // the most of each that may be taken
     const std::int64_t* reach;    // reach[i]: the most that 0..i add up to
     int intervalTop;              // 0..intervalTop reach every value up to reach[intervalTop]
+    SearchTrace* trace;           // for the tests and the benchmark, else null
 
     // Whether divisors 0..top, each taken at most its cap times, add up to t.
-    bool reaches(int top, std::int64_t t) const {
+    bool reaches(int top, std::int64_t t, std::int32_t depth) const {
+        if (trace != nullptr) {
+            ++trace->steps;
+            trace->maxDepth = std::max(trace->maxDepth, depth);
+        }
         for (;;) {
             while (top > intervalTop && divisor[top] > t) --top;
             if (t > reach[top]) return false;
@@ -60,7 +61,7 @@ struct Search {
             const std::int64_t least = t > below ? (t - below + d - 1) / d : 0;
             if (least > most) return false;  // no multiple of d leaves a rest in reach
             for (std::int64_t c = most; c > least; --c) {
-                if (reaches(top - 1, t - c * d)) return true;
+                if (reaches(top - 1, t - c * d, depth + 1)) return true;
             }
             // The last choice without a call.
             t -= least * d;
@@ -72,7 +73,7 @@ struct Search {
 }  // namespace
 
 bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
-                         OddDivisorWork& work) {
+                         OddDivisorWork& work, SearchTrace* trace) {
     HLADINY_ASSERT(target >= 1);
     std::uint32_t twos = 0;
     std::int64_t oddPart = 1;
@@ -88,8 +89,8 @@ bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
     }
     HLADINY_ASSERT((oddPart << twos) >= 2);
 
-    const std::int32_t* d = nullptr;
-    const int count = oddDivisorsUpTo(factors, target, work, d);
+    const int count = oddDivisorsUpTo(factors, target, work);
+    const std::int32_t* d = work.divisors.data();
     const std::int64_t powers = (std::int64_t{2} << twos) - 1;  // 1 + 2 + ... + 2^k
     std::int64_t* cap = work.cap.data();
     std::int64_t* reach = work.reach.data();
@@ -102,7 +103,7 @@ bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
         sum += cap[i] * d[i];
         reach[i] = sum;
     }
-    return Search{d, cap, reach, intervalTop}.reaches(count - 1, target);
+    return Search{d, cap, reach, intervalTop, trace}.reaches(count - 1, target, 1);
 }
 
 }  // namespace hladiny

@@ -10,11 +10,13 @@
 //     sum over the odd divisors d of c_d d = target,  0 <= c_d <= 2^(k+1) - 1,
 //
 // with c_m at most 2^k - 1, since 2^k m is n itself. The odd divisors are far
-// fewer than all the divisors, and only those up to the target count. From
-// the bottom up the small ones often fill a whole interval: once d_0 = 1 up
-// to d_i reach every value from 0 to their largest sum R_i, and d_(i+1) is at
-// most R_i + 1, the interval goes on to d_(i+1). The search goes from the
-// largest divisor down, each c_d from the largest that fits, and stops a
+// fewer than all the divisors, and only those up to the target count; they
+// are listed as they are generated, prime by prime, which is roughly
+// ascending. From the bottom up the first ones often fill a whole interval:
+// once d_0 = 1 up to d_i reach every value from 0 to their largest sum R_i,
+// and d_(i+1) is at most R_i + 1, the interval goes on to d_(i+1). The
+// search goes from the last divisor down, each c_d from the largest that
+// fits, and stops a
 // branch as soon as what is left lies in such an interval (found) or above
 // what the smaller divisors can reach (not found). docs/ALGORITHMS.md has
 // the proof.
@@ -26,13 +28,15 @@
 #include <cstdint>
 
 #include "classify/factorize.h"
+#include "classify/subset_search.h"
 #include "classify/work_lists.h"
 
 namespace hladiny {
 
 // Whether a subset of the proper divisors of the number with these factors
-// (at least 2) adds up to target (at least 1).
+// (at least 2) adds up to target (at least 1). The trace, where given,
+// counts the calls of the search and its deepest nesting.
 bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
-                         OddDivisorWork& work);
+                         OddDivisorWork& work, SearchTrace* trace = nullptr);
 
 }  // namespace hladiny

@@ -44,14 +44,12 @@ struct IndexStack {
     std::int32_t highWater = 0;
 };
 
-// The fast scan's odd divisors up to a target, with room for the merges,
-// and what the search over them keeps for each.
+// The fast scan's odd divisors up to a target, and what the search over them
+// keeps for each.
 struct OddDivisorWork {
     // Room for every divisor of a number below 2^31 (see above).
     static constexpr int kRoom = 1600;
     std::array<std::int32_t, kRoom> divisors{};
-    std::array<std::int32_t, kRoom> other{};
-    std::array<std::int32_t, kRoom> run{};
     std::array<std::int64_t, kRoom> cap{};
     std::array<std::int64_t, kRoom> reach{};
 };
