@@ -318,11 +318,14 @@ void checkWholeRange(const Measured& m) {
 // facts of every block worked out beforehand, so that only the lines are
 // left to write. On the dialogue thread alone and on two worker threads,
 // to /dev/null and through a pipe to cat.
+constexpr int kWholeRangeRounds = 3;
+
 void wholeRange() {
     // The first pass goes the straightforward way, so the blocks of a scan
     // from 1 begin at 2.
     const auto facts = PrecomputedFacts::workOut(BlockSieve::kMaxBlockSize, 2);
-    std::printf("\nwhole range from 1, run mode 0      scan s   floor s   scan/floor\n");
+    std::printf("\nwhole range from 1, run mode 0      scan s   floor s   scan/floor"
+                "   (fastest of %d rounds)\n", kWholeRangeRounds);
     struct Setup {
         const char* name;
         unsigned threads;
@@ -334,18 +337,26 @@ void wholeRange() {
         FastScanOptions options;
         options.threads = setup.threads;
         FastScan scan(options);
-        const Measured whole = runScan(scan, 1, ~std::uint64_t{0}, setup.output);
-        checkWholeRange(whole);
         options.makeSource = [&](const TrialDivider&, std::uint32_t) {
             return std::make_unique<PrecomputedFacts>(facts, 2);
         };
         FastScan floorScan(options);
-        const Measured floor = runScan(floorScan, 1, ~std::uint64_t{0}, setup.output);
-        if (floor.bytes != whole.bytes || floor.checksum != whole.checksum) {
-            checkFailed("the floor did not write the scan's bytes");
+        // Scan and floor by turns, the fastest round of each: the machine's
+        // other work slows single runs by a fifth and more.
+        double scanSeconds = 1e30;
+        double floorSeconds = 1e30;
+        for (int round = 0; round < kWholeRangeRounds; ++round) {
+            const Measured whole = runScan(scan, 1, ~std::uint64_t{0}, setup.output);
+            checkWholeRange(whole);
+            const Measured floor = runScan(floorScan, 1, ~std::uint64_t{0}, setup.output);
+            if (floor.bytes != whole.bytes || floor.checksum != whole.checksum) {
+                checkFailed("the floor did not write the scan's bytes");
+            }
+            scanSeconds = std::min(scanSeconds, whole.seconds);
+            floorSeconds = std::min(floorSeconds, floor.seconds);
         }
-        std::printf("%-34s %8.2f %9.2f %12.2f\n", setup.name, whole.seconds, floor.seconds,
-                    whole.seconds / floor.seconds);
+        std::printf("%-34s %8.2f %9.2f %12.2f\n", setup.name, scanSeconds, floorSeconds,
+                    scanSeconds / floorSeconds);
         std::fflush(stdout);
     }
 }
