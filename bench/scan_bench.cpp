@@ -250,6 +250,48 @@ long peakMemoryKiB(std::int64_t numbers) {
     return usage.ru_maxrss;
 }
 
+// The facts of 200 blocks on one thread, per number: the sieve alone, and
+// the sieve with the pass rule and the numbers decided in full. The fastest
+// of five rounds; the levels found are checked against each other.
+void blockFacts() {
+    static volatile std::uint64_t sink = 0;
+    constexpr int kBlocks = 200;
+    constexpr int kRounds = 5;
+    ScreenTable table;
+    fillScreenTable(table);
+    TrialDivider divider(kUpperBound + 1);
+    SievedFacts facts(divider, BlockSieve::kMaxBlockSize);
+    BlockFacts scratch(BlockSieve::kMaxBlockSize);
+    BlockSieve sieve(kUpperBound + 1);
+    const double numbers = double(kBlocks) * BlockSieve::kMaxBlockSize;
+    std::printf("\nblock facts, one thread         sieve ns   all facts ns   (a number; fastest of %d)\n",
+                kRounds);
+    for (const std::uint32_t from : {2u, 1000000000u}) {
+        double sieveOnly = 1e30;
+        double all = 1e30;
+        std::int64_t levels = -1;
+        for (int round = 0; round < kRounds; ++round) {
+            auto begin = Clock::now();
+            for (int b = 0; b < kBlocks; ++b) {
+                sieve.sieve(from + b * BlockSieve::kMaxBlockSize);
+                // Read, so that the sieve is not left out.
+                sink = sink + sieve.mayBeAbundantWord(static_cast<std::uint32_t>(b) % 64);
+            }
+            sieveOnly = std::min(sieveOnly, seconds(begin));
+            std::int64_t found = 0;
+            begin = Clock::now();
+            for (int b = 0; b < kBlocks; ++b) {
+                found += facts.find(scratch, from + b * BlockSieve::kMaxBlockSize,
+                                    BlockSieve::kMaxBlockSize, table, from).levels;
+            }
+            all = std::min(all, seconds(begin));
+            if (levels >= 0 && found != levels) checkFailed("the block facts differ between rounds");
+            levels = found;
+        }
+        std::printf("from %-26u %9.2f %14.2f\n", from, sieveOnly / numbers * 1e9, all / numbers * 1e9);
+    }
+}
+
 // The longest single steps of the scan over the whole range: the number
 // whose subset search takes the most steps (counted, so the same in every
 // run), timed alone, and the slowest block's facts. These bound how long a
@@ -393,6 +435,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %14llu %14.3g\n", "straightforward scan from 10^9",
                 static_cast<unsigned long long>(slow.numbers), slow.numbers / slow.seconds);
 
+    blockFacts();
     if (!quick) {
         wholeRange();
         slowestSteps();
