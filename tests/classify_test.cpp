@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "classify/block_sieve.h"
 #include "classify/divisor_list.h"
 #include "classify/divisor_subset_sum.h"
 #include "classify/divisors_from_factors.h"
@@ -341,6 +342,44 @@ TEST(DivisorSubsetSum, AgreesWithTheReferenceSearchOnLargeNumbers) {
                       findSubsetSum(lists->list, static_cast<std::int32_t>(t), lists->stack))
                 << n << " " << t;
             std::fill(lists->stack.entry.begin(), lists->stack.entry.end(), 0);
+        }
+    }
+}
+
+// The block sieve against exact divisor sums: a number it leaves out is not
+// abundant, and for a number it lets through (which the scan factors when
+// no table entry divides it), factoring stopped by its estimate finds the
+// same factors as factoring to the root. Blocks of the
+// full size and of a size that ends inside a cache-sized piece, at the
+// bottom, in the middle and at the top of the range.
+TEST(BlockSieve, LeavesOutOnlyNumbersThatAreNotAbundant) {
+    constexpr std::uint32_t kLargest = 1222000001u;
+    TrialDivider divider(kLargest);
+    Factorization byEstimate;
+    Factorization toTheRoot;
+    for (const std::uint32_t blockSize : {BlockSieve::kMaxBlockSize, std::uint32_t{20480}}) {
+        BlockSieve sieve(kLargest, blockSize);
+        for (const std::uint32_t first : {1u, 1000003u, 1000000000u, kLargest + 1 - blockSize}) {
+            sieve.sieve(first);
+            int candidates = 0;
+            for (std::uint32_t i = 0; i < blockSize; ++i) {
+                const std::uint32_t n = first + i;
+                const bool mayBeAbundant = (sieve.mayBeAbundantWord(i / 64) >> (i % 64)) & 1u;
+                if (mayBeAbundant) {
+                    ++candidates;
+                    divider.factorize(n, byEstimate, sieve.abundancyEstimate(i));
+                    divider.factorize(n, toTheRoot);
+                    ASSERT_EQ(byEstimate.count, toTheRoot.count) << n;
+                    for (int f = 0; f < toTheRoot.count; ++f) {
+                        ASSERT_EQ(byEstimate.factor[f].prime, toTheRoot.factor[f].prime) << n;
+                        ASSERT_EQ(byEstimate.factor[f].exponent, toTheRoot.factor[f].exponent) << n;
+                    }
+                } else if (!mayBeAbundant && i % 97 == 0) {
+                    divider.factorize(n, toTheRoot);
+                    ASSERT_LE(divisorSum(toTheRoot), 2ull * n) << n;
+                }
+            }
+            EXPECT_GT(candidates, 0) << first;
         }
     }
 }

@@ -75,17 +75,11 @@ struct Search {
 bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
                          OddDivisorWork& work, SearchTrace* trace) {
     HLADINY_ASSERT(target >= 1);
-    std::uint32_t twos = 0;
+    const bool even = factors.count > 0 && factors.factor[0].prime == 2;
+    const std::uint32_t twos = even ? factors.factor[0].exponent : 0;
     std::int64_t oddPart = 1;
-    for (int f = 0; f < factors.count; ++f) {
-        const std::uint32_t p = factors.factor[f].prime;
-        for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) {
-            if (p == 2) {
-                ++twos;
-            } else {
-                oddPart *= p;
-            }
-        }
+    for (int f = even ? 1 : 0; f < factors.count; ++f) {
+        for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) oddPart *= factors.factor[f].prime;
     }
     HLADINY_ASSERT((oddPart << twos) >= 2);
 

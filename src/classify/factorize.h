@@ -43,7 +43,7 @@ private:
     std::vector<std::uint32_t> primes_;
     std::vector<std::uint32_t> inverse_;  // p * inverse == 1 mod 2^32
     std::vector<std::uint32_t> limit_;    // (2^32 - 1) / p
-    double explainedAbove_ = 1.0;
+    double inverseMark_ = 1.0;  // 1 / (1 + 0.5 / root)
 };
 
 // The sum of all divisors of the factored number, exactly.
