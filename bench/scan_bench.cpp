@@ -411,6 +411,10 @@ int main(int argc, char** argv) {
         slowestSteps();
         return 0;
     }
+    if (argc > 1 && std::strcmp(argv[1], "--facts") == 0) {
+        blockFacts();
+        return 0;
+    }
     std::printf("hladiny scan benchmark%s\n\n", quick ? " (quick: no whole range)" : "");
 
     // Before anything large is allocated here: a child's peak includes what
