@@ -13,6 +13,7 @@
 #include "classify/divisor_subset_sum.h"
 #include "classify/divisors_from_factors.h"
 #include "classify/factorize.h"
+#include "classify/number_kind.h"
 #include "classify/screen_table.h"
 #include "classify/subset_search.h"
 
@@ -381,6 +382,32 @@ TEST(BlockSieve, LeavesOutOnlyNumbersThatAreNotAbundant) {
             }
             EXPECT_GT(candidates, 0) << first;
         }
+    }
+}
+
+// classifyByFactors, as the fast scan calls it, against the reference path
+// (the divisor list by trial division, its wrapped sum, the subset search):
+// small levels and near misses, odd abundant numbers, and numbers whose
+// proper divisors add up to 2^31 or more, where the program's sum wraps and
+// the reference search decides.
+TEST(NumberKind, FromTheFactorsAgreesWithTheReferencePath) {
+    constexpr std::uint32_t kLargest = 2147483647u;
+    TrialDivider divider(kLargest);
+    Factorization factors;
+    auto fast = freshLists();
+    auto reference = freshLists();
+    const std::uint32_t numbers[] = {12, 70, 836, 945, 4030, 5775, 10430, 1222000001u,
+                                     735134400u, 1102701600u, 2095133040u, 2147483646u};
+    for (const std::uint32_t n : numbers) {
+        const std::int32_t sum = buildDivisorList(static_cast<std::int32_t>(n), *reference);
+        const auto number = static_cast<std::int32_t>(n);
+        NumberKind expected = NumberKind::kNotAbundant;
+        if (sum > number) {
+            expected = findSubsetSum(reference->list, sum - number, reference->stack)
+                           ? NumberKind::kSemiperfect
+                           : NumberKind::kWeird;
+        }
+        EXPECT_EQ(classifyByFactors(n, 0, divider, factors, *fast), expected) << n;
     }
 }
 
