@@ -105,8 +105,9 @@ void BlockSieve::sieve(std::uint32_t first) {
     float* const h = abundancy_.get();
     std::uint8_t* const fact = facts_.get();
     const std::uint32_t size = blockSize_;
-    // Piece by piece, small enough to stay in the level-1 cache: the pattern,
-    // then the short strides, which hit each piece many times over.
+    // Piece by piece, each small enough to stay in the nearest caches while
+    // it is worked on: the pattern, then the short strides, which hit each
+    // piece many times over.
     std::uint32_t offset = first % kPatternPeriod;
     for (std::uint32_t piece = 0; piece < size; piece += kPieceSize) {
         const std::uint32_t end = std::min(size, piece + kPieceSize);

@@ -92,9 +92,10 @@ private:
     std::vector<std::uint8_t> screenPattern_;
 
     std::uint32_t blockSize_;
-    // The block is sieved in pieces that fit the level-1 cache, for the
-    // strides shorter than kShortStride; the longer ones go over the whole
-    // block at once. primePowers_ is sorted by step, the short ones first.
+    // The block is sieved in pieces of 64 KiB of estimates, which stay in
+    // the nearest caches, for the strides shorter than kShortStride; the
+    // longer ones go over the whole block at once. (8192 and 32768 measured
+    // the same.) primePowers_ is sorted by step, the short ones first.
     static constexpr std::uint32_t kPieceSize = 16384;
     static constexpr std::uint32_t kShortStride = 2048;
     std::vector<Stride> primePowers_;
