@@ -51,6 +51,9 @@ struct Search {
             trace->maxDepth = std::max(trace->maxDepth, depth);
         }
         for (;;) {
+            // Within the interval that the first divisors fill, without
+            // walking down to it.
+            if (t <= reach[intervalTop]) return true;
             while (top > intervalTop && divisor[top] > t) --top;
             if (t > reach[top]) return false;
             if (top <= intervalTop) return true;
