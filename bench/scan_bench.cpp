@@ -250,6 +250,18 @@ long peakMemoryKiB(std::int64_t numbers) {
     return usage.ru_maxrss;
 }
 
+// What the block facts are worked out with on one thread: the scan's own
+// source of facts, and a sieve of its own to look at the candidates.
+struct FactsAtHand {
+    FactsAtHand() { fillScreenTable(table); }
+
+    ScreenTable table;
+    TrialDivider divider{kUpperBound + 1};
+    SievedFacts facts{divider, BlockSieve::kMaxBlockSize};
+    BlockFacts scratch{BlockSieve::kMaxBlockSize};
+    BlockSieve sieve{kUpperBound + 1};
+};
+
 // The facts of 200 blocks on one thread, per number: the sieve alone, and
 // the sieve with the pass rule and the numbers decided in full. The fastest
 // of five rounds; the levels found are checked against each other.
@@ -257,12 +269,7 @@ void blockFacts() {
     static volatile std::uint64_t sink = 0;
     constexpr int kBlocks = 200;
     constexpr int kRounds = 5;
-    ScreenTable table;
-    fillScreenTable(table);
-    TrialDivider divider(kUpperBound + 1);
-    SievedFacts facts(divider, BlockSieve::kMaxBlockSize);
-    BlockFacts scratch(BlockSieve::kMaxBlockSize);
-    BlockSieve sieve(kUpperBound + 1);
+    FactsAtHand at;
     const double numbers = double(kBlocks) * BlockSieve::kMaxBlockSize;
     std::printf("\nblock facts, one thread         sieve ns   all facts ns   (a number; fastest of %d)\n",
                 kRounds);
@@ -273,16 +280,16 @@ void blockFacts() {
         for (int round = 0; round < kRounds; ++round) {
             auto begin = Clock::now();
             for (int b = 0; b < kBlocks; ++b) {
-                sieve.sieve(from + b * BlockSieve::kMaxBlockSize);
+                at.sieve.sieve(from + b * BlockSieve::kMaxBlockSize);
                 // Read, so that the sieve is not left out.
-                sink = sink + sieve.mayBeAbundantWord(static_cast<std::uint32_t>(b) % 64);
+                sink = sink + at.sieve.mayBeAbundantWord(static_cast<std::uint32_t>(b) % 64);
             }
             sieveOnly = std::min(sieveOnly, seconds(begin));
             std::int64_t found = 0;
             begin = Clock::now();
             for (int b = 0; b < kBlocks; ++b) {
-                found += facts.find(scratch, from + b * BlockSieve::kMaxBlockSize,
-                                    BlockSieve::kMaxBlockSize, table, from).levels;
+                found += at.facts.find(at.scratch, from + b * BlockSieve::kMaxBlockSize,
+                                       BlockSieve::kMaxBlockSize, at.table, from).levels;
             }
             all = std::min(all, seconds(begin));
             if (levels >= 0 && found != levels) checkFailed("the block facts differ between rounds");
@@ -293,16 +300,11 @@ void blockFacts() {
 }
 
 // The longest single steps of the scan over the whole range: the number
-// whose subset search takes the most steps (counted, so the same in every
+// whose subset search takes the most calls (counted, so the same in every
 // run), timed alone, and the slowest block's facts. These bound how long a
 // line can wait on a console for the work that comes after it.
 void slowestSteps() {
-    ScreenTable table;
-    fillScreenTable(table);
-    TrialDivider divider(kUpperBound + 1);
-    SievedFacts facts(divider, BlockSieve::kMaxBlockSize);
-    BlockFacts scratch(BlockSieve::kMaxBlockSize);
-    BlockSieve sieve(kUpperBound + 1);
+    FactsAtHand at;
     Factorization factors;
     auto lists = std::make_unique<WorkLists>();
     SearchTrace most;
@@ -312,19 +314,19 @@ void slowestSteps() {
     for (std::uint32_t first = 2; first <= kUpperBound + 1u; first += BlockSieve::kMaxBlockSize) {
         const std::uint32_t count = std::min<std::uint32_t>(BlockSieve::kMaxBlockSize, kUpperBound + 2u - first);
         const auto blockBegin = Clock::now();
-        facts.find(scratch, first, count, table, 2);
+        at.facts.find(at.scratch, first, count, at.table, 2);
         slowestBlock = std::max(slowestBlock, seconds(blockBegin));
         // The same candidates again, each abundant one searched in full.
-        sieve.sieve(first);
+        at.sieve.sieve(first);
         for (std::uint32_t w = 0; w < BlockSieve::kMaxBlockSize / 64; ++w) {
-            const std::uint64_t divisible = sieve.divisibleWord(w);
+            const std::uint64_t divisible = at.sieve.divisibleWord(w);
             const std::uint64_t screened = screenedInPass(divisible, previous);
             previous = (screened >> 63) != 0;
-            for (std::uint64_t c = sieve.mayBeAbundantWord(w) & ~screened & ~divisible; c != 0;
+            for (std::uint64_t c = at.sieve.mayBeAbundantWord(w) & ~screened & ~divisible; c != 0;
                  c &= c - 1) {
                 const std::uint32_t n = first + w * 64 + static_cast<std::uint32_t>(std::countr_zero(c));
                 if (n > kUpperBound + 1u) break;
-                divider.factorize(n, factors);
+                at.divider.factorize(n, factors);
                 const std::int64_t sum = static_cast<std::int64_t>(divisorSum(factors)) - n;
                 if (sum <= n) continue;
                 SearchTrace trace;
@@ -339,7 +341,7 @@ void slowestSteps() {
     double alone = 1;
     for (int round = 0; round < 1000; ++round) {
         const auto begin = Clock::now();
-        classifyByFactors(hardest, 0, divider, factors, *lists);
+        classifyByFactors(hardest, 0, at.divider, factors, *lists);
         alone = std::min(alone, seconds(begin));
     }
     std::printf("\nlongest subset search:           %u, %d calls, %d deep; "

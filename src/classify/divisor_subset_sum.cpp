@@ -55,8 +55,7 @@ struct Search {
             // walking down to it.
             if (t <= reach[intervalTop]) return true;
             while (top > intervalTop && divisor[top] > t) --top;
-            if (t > reach[top]) return false;
-            if (top <= intervalTop) return true;
+            if (t > reach[top]) return false;  // also where top fell to intervalTop
             // Take c of d, and at most reach[top - 1] from those below it.
             const std::int64_t d = divisor[top];
             const std::int64_t below = reach[top - 1];
