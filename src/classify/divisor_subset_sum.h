@@ -16,10 +16,9 @@
 // once d_0 = 1 up to d_i reach every value from 0 to their largest sum R_i,
 // and d_(i+1) is at most R_i + 1, the interval goes on to d_(i+1). The
 // search goes from the last divisor down, each c_d from the largest that
-// fits, and stops a
-// branch as soon as what is left lies in such an interval (found) or above
-// what the smaller divisors can reach (not found). docs/ALGORITHMS.md has
-// the proof.
+// fits, and stops a branch as soon as what is left lies in such an interval
+// (found) or above what the smaller divisors can reach (not found).
+// docs/ALGORITHMS.md has the proof.
 //
 // The sums are exact, so the answer is the reference search's wherever the
 // program's 32-bit sums do not wrap; the caller keeps to that case.

@@ -2,10 +2,10 @@
 //
 // The scan writes straight into room that the sink lends it (the first
 // hand-over may come with no room yet) and hands the finished lines back,
-// whole lines only: when the room runs short, before a
-// pause (the sink then makes the run wait for Enter, or has it made), and at
-// the end of a block. A sink may be the console's own output buffer or the
-// blocks that a second thread fills for the dialogue thread to pass on.
+// whole lines only: when the room runs short, before a pause (the sink then
+// makes the run wait for Enter, or has it made), and at the end of a block.
+// The pipeline's sink is the chunks that each lane fills for the dialogue
+// thread to pass on in order.
 #pragma once
 
 #include <cstddef>
