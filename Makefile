@@ -16,10 +16,10 @@ run: build
 
 # Every test but the whole-range scan, which has a target of its own.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE whole-range
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE whole-range
 
 test-whole-range: build
-	ctest --test-dir $(BUILD) --output-on-failure -L whole-range
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -L whole-range
 
 # A Debian package (build/hladiny_*.deb), checked with lintian and against
 # the built binary; and, when the Windows build is there, a zip of the .exe.
@@ -41,7 +41,7 @@ clean:
 # Windows: a cross build with MinGW-w64, its tests run under Wine.
 windows:
 	cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHLADINY_WHOLE_RANGE_TEST=OFF
 	cmake --build build-windows -j $(JOBS)
 
 # A test is run a second time only when the first run fails: once, under

@@ -35,9 +35,10 @@
 #include "classify/subset_search.h"
 #include "console/console_io.h"
 #include "dialogue/dialogue.h"
-#include "dialogue/fast_scan.h"
-#include "dialogue/scan_range.h"
-#include "dialogue/screening_step.h"
+#include "fast_scan/fast_scan.h"
+#include "fast_scan/sieved_facts.h"
+#include "scan/scan_range.h"
+#include "scan/screening_step.h"
 
 namespace {
 
@@ -210,10 +211,10 @@ public:
     static std::shared_ptr<const Blocks> workOut(std::uint32_t blockSize, std::uint32_t start) {
         ScreenTable table;
         fillScreenTable(table);
-        TrialDivider divider(kUpperBound + 1);
+        TrialDivider divider(kLastExamined);
         SievedFacts sieved(divider, blockSize);
         auto blocks = std::make_shared<Blocks>();
-        const std::uint32_t last = kUpperBound + 1;
+        const std::uint32_t last = kLastExamined;
         for (std::uint32_t first = start; first <= last; first += blockSize) {
             blocks->emplace_back(blockSize);
             sieved.find(blocks->back(), first, std::min(blockSize, last - first + 1), table, start);
@@ -224,7 +225,6 @@ public:
     PrecomputedFacts(std::shared_ptr<const Blocks> blocks, std::uint32_t start)
         : blocks_(std::move(blocks)), start_(start) {}
 
-    std::uint32_t blockSize() const override { return BlockSieve::kMaxBlockSize; }
     const BlockFacts& find(BlockFacts&, std::uint32_t first, std::uint32_t, const ScreenTable&,
                            std::uint32_t) override {
         return (*blocks_)[(first - start_) / BlockSieve::kMaxBlockSize];
@@ -256,10 +256,10 @@ struct FactsAtHand {
     FactsAtHand() { fillScreenTable(table); }
 
     ScreenTable table;
-    TrialDivider divider{kUpperBound + 1};
+    TrialDivider divider{static_cast<std::uint32_t>(kLastExamined)};
     SievedFacts facts{divider, BlockSieve::kMaxBlockSize};
     BlockFacts scratch{BlockSieve::kMaxBlockSize};
-    BlockSieve sieve{kUpperBound + 1};
+    BlockSieve sieve{static_cast<std::uint32_t>(kLastExamined)};
 };
 
 // The facts of 200 blocks on one thread, per number: the sieve alone, and
@@ -311,8 +311,8 @@ void slowestSteps() {
     std::uint32_t hardest = 0;
     double slowestBlock = 0;
     bool previous = false;
-    for (std::uint32_t first = 2; first <= kUpperBound + 1u; first += BlockSieve::kMaxBlockSize) {
-        const std::uint32_t count = std::min<std::uint32_t>(BlockSieve::kMaxBlockSize, kUpperBound + 2u - first);
+    for (std::uint32_t first = 2; first <= static_cast<std::uint32_t>(kLastExamined); first += BlockSieve::kMaxBlockSize) {
+        const std::uint32_t count = std::min<std::uint32_t>(BlockSieve::kMaxBlockSize, static_cast<std::uint32_t>(kLastExamined) + 1 - first);
         const auto blockBegin = Clock::now();
         at.facts.find(at.scratch, first, count, at.table, 2);
         slowestBlock = std::max(slowestBlock, seconds(blockBegin));
@@ -325,7 +325,7 @@ void slowestSteps() {
             for (std::uint64_t c = at.sieve.mayBeAbundantWord(w) & ~screened & ~divisible; c != 0;
                  c &= c - 1) {
                 const std::uint32_t n = first + w * 64 + static_cast<std::uint32_t>(std::countr_zero(c));
-                if (n > kUpperBound + 1u) break;
+                if (n > static_cast<std::uint32_t>(kLastExamined)) break;
                 at.divider.factorize(n, factors);
                 const std::int64_t sum = static_cast<std::int64_t>(divisorSum(factors)) - n;
                 if (sum <= n) continue;
@@ -433,13 +433,13 @@ int main(int argc, char** argv) {
                            Window{"from 10^9", 1000000000}, Window{"last 30 million", kUpperBound - 30000000}}) {
         const Measured m = runScan(fast, w.start, std::uint64_t{400} << 20);
         std::printf("fast scan %-24s %14llu %14.3g\n", w.name, static_cast<unsigned long long>(m.numbers),
-                    m.numbers / m.seconds);
+                    static_cast<double>(m.numbers) / m.seconds);
     }
 
     StraightforwardScan straightforward;
     const Measured slow = runScan(straightforward, 1000000000, 1 << 20);
     std::printf("%-34s %14llu %14.3g\n", "straightforward scan from 10^9",
-                static_cast<unsigned long long>(slow.numbers), slow.numbers / slow.seconds);
+                static_cast<unsigned long long>(slow.numbers), static_cast<double>(slow.numbers) / slow.seconds);
 
     blockFacts();
     if (!quick) {

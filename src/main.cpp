@@ -3,7 +3,7 @@
 // number), reports every number it examines, and calls the weird ones levels.
 #include "console/console_io.h"
 #include "dialogue/dialogue.h"
-#include "dialogue/fast_scan.h"
+#include "fast_scan/fast_scan.h"
 
 int main() {
     // Fixed storage for the whole run, set up before the dialogue starts.

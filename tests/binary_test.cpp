@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRun{"ReaderGoneAwayIsAFailureNotASignal", "0\r\n1\r\n", {}, 1 << 20,
                    "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n",
                    nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Binary, AFileSizeLimitEndsInAReportAndKeepsWhatWasWritten) {
     // ulimit -f 8: the first write past 8 KiB is refused (EFBIG), not a

@@ -199,7 +199,7 @@ TEST_P(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
 INSTANTIATE_TEST_SUITE_P(EveryScan, Dialogue,
                          ::testing::Values(ScanKind::kStraightforward, ScanKind::kOneThread,
                                            ScanKind::kThreaded),
-                         [](const auto& info) { return testing::nameOf(info.param); });
+                         [](const auto& test) { return testing::nameOf(test.param); });
 
 }  // namespace
 }  // namespace hladiny

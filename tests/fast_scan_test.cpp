@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <tuple>
 #include <vector>
 
-#include "dialogue/screening_step.h"
+#include "scan/levels.h"
+#include "scan/screening_step.h"
 #include "fake_system.h"
 #include "scanners.h"
 
@@ -78,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
             Window{1221900001, 100000, "TheLast100000Numbers"},
             Window{1102690000, 15000, "AroundTheNumberWithTheMostDivisors"}),
         ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" +
-               testing::nameOf(std::get<1>(info.param));
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + "_" +
+               testing::nameOf(std::get<1>(test.param));
     });
 
 class FastScanKind : public ::testing::TestWithParam<ScanKind> {};
@@ -155,7 +157,42 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
 
 INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
                          ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),
-                         [](const auto& info) { return testing::nameOf(info.param); });
+                         [](const auto& test) { return testing::nameOf(test.param); });
+
+// --- The level rule --------------------------------------------------------
+
+// The ledger works out a block's tally from its count of levels alone; the
+// lines count the same levels one by one. Both must end with the same count
+// and run mode, and the lines must pause exactly once where run mode 2
+// reaches the wanted level.
+TEST(LevelRule, AfterLevelsAgreesWithCountingOneByOne) {
+    const std::int32_t wanted[] = {std::numeric_limits<std::int32_t>::min(), -5, -1, 0, 1, 2, 3,
+                                   4, 5, 6, 7, 8, 9, 12, std::numeric_limits<std::int32_t>::max()};
+    for (const RunMode mode : {RunMode{0}, RunMode{1}, RunMode{2}, RunMode{3}, RunMode{255}}) {
+        for (const std::int32_t want : wanted) {
+            const LevelRule rule{want};
+            for (std::int32_t count = 0; count <= 6; ++count) {
+                for (std::int32_t levels = 0; levels <= 8; ++levels) {
+                    LevelTally oneByOne{count, mode};
+                    int pauses = 0;
+                    for (std::int32_t i = 0; i < levels; ++i) pauses += rule.countLevel(oneByOne);
+                    const LevelTally atOnce = rule.afterLevels(LevelTally{count, mode}, levels);
+                    SCOPED_TRACE(::testing::Message() << "run mode " << int{mode} << ", wanted " << want
+                                                      << ", count " << count << ", levels " << levels);
+                    EXPECT_EQ(atOnce.levelCount, oneByOne.levelCount);
+                    EXPECT_EQ(atOnce.runMode, oneByOne.runMode);
+                    // Run mode 1 pauses after every level; run mode 2 once it
+                    // reaches the wanted level, then after every later one.
+                    const int expected = mode == 1 ? levels
+                                         : mode == 2 && want > count && want <= count + levels
+                                             ? count + levels - want + 1
+                                             : 0;
+                    EXPECT_EQ(pauses, expected);
+                }
+            }
+        }
+    }
+}
 
 // --- The pass rule ---------------------------------------------------------
 

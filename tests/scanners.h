@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "dialogue/fast_scan.h"
-#include "dialogue/line_sink.h"
-#include "dialogue/scan_range.h"
+#include "fast_scan/fast_scan.h"
+#include "fast_scan/line_sink.h"
+#include "scan/scan_range.h"
 
 namespace hladiny::testing {
 

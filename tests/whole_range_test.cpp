@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "dialogue/fast_scan.h"
+#include "fast_scan/fast_scan.h"
 #include "fake_system.h"
 
 namespace hladiny {

@@ -153,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr},
         FailureRun{"ReaderGoneAway", "0\r\n1\r\n", Output::kReaderGone, "00402C6E",
                    "I/O error 232", "I/O error 109"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -56,7 +56,7 @@ BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
         primePowers_.begin());
 
     screenPattern_.assign(kPatternPeriod, 0);
-    for (const std::int32_t value : screenValues()) {
+    for (const std::int32_t value : kScreenValues) {
         const auto entry = static_cast<std::uint32_t>(value);
         if (kPatternPeriod % entry == 0) {
             for (std::uint32_t j = 0; j < kPatternPeriod; j += entry) screenPattern_[j] = kDivisible;

@@ -3,8 +3,10 @@
 //
 // Divisibility by each odd prime p is tested without a division: n is a
 // multiple of p exactly when n * inverse(p) mod 2^32 <= (2^32 - 1) / p, and
-// then that product is the exact quotient. The primes go up to 34961, past
-// the square root of every number up to 1222000002.
+// then that product is the exact quotient. The primes go up to the integer
+// part of the square root of the largest number to be factored, plus one:
+// for the scan's last number, 1222000001, the primes up to 34958 (the
+// largest is 34949).
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 #include "classify/number_kind.h"
 
 #include "classify/divisors_from_factors.h"
+#include "classify/screen_table.h"
 #include "classify/divisor_subset_sum.h"
 #include "classify/subset_search.h"
 #include "classify/wrap32.h"
@@ -33,8 +34,7 @@ NumberKind classifyByFactors(std::uint32_t n, float abundancy, const TrialDivide
 }
 
 NumberKind classifyMultipleOfEntry(std::uint32_t n) {
-    const bool perfect = n == 6 || n == 28 || n == 496;
-    return perfect ? NumberKind::kNotAbundant : NumberKind::kSemiperfect;
+    return isPerfectEntry(n) ? NumberKind::kNotAbundant : NumberKind::kSemiperfect;
 }
 
 }  // namespace hladiny

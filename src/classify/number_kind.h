@@ -27,7 +27,7 @@ NumberKind classifyByFactors(std::uint32_t n, float abundancy, const TrialDivide
 
 // For a multiple n of a screening table entry: every multiple of a
 // semiperfect number is semiperfect, and abundant unless it is one of the
-// perfect entries (6, 28, 496) itself. No such number that the scan
+// perfect entries (kPerfectEntries) itself. No such number that the scan
 // examines in full has a divisor sum past 2^31 - 1 (those begin their own
 // pass and are screened), so the program's 32-bit sum agrees.
 NumberKind classifyMultipleOfEntry(std::uint32_t n);

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "console/line_end.h"
 #include "console/system_calls.h"
 
 namespace hladiny {
@@ -39,9 +40,6 @@ public:
     // 60 Hz screen (16.7 ms), with room for the coarse clock's few
     // milliseconds and the terminal's own work.
     static constexpr std::int64_t kFrameMilliseconds = 10;
-
-    // Every output line ends with CR LF, on every system.
-    static constexpr std::string_view kLineEnd = "\r\n";
 
     explicit ConsoleIO(SystemCalls& system);
     ConsoleIO(const ConsoleIO&) = delete;
@@ -102,5 +100,11 @@ private:
 
     Failure failure_;
 };
+
+// The wait for Enter: discardLine alone. It returns once a line end has been
+// read, dropping whatever was typed on the line, and at once when the input
+// has ended. Every pause of the program is this wait: after a level line in
+// run mode 1, at the wanted level in run mode 2, and after the summary.
+inline void waitForEnter(ConsoleIO& io) { io.discardLine(); }
 
 }  // namespace hladiny

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "console/console_io.h"
+#include "console/line_end.h"
 
 namespace hladiny {
 namespace {
@@ -64,9 +64,9 @@ std::string failureReport(const Failure& failure, const std::string& programName
     text += " at ";
     text += location;
     text += ".";
-    text += ConsoleIO::kLineEnd;
+    text += kLineEnd;
     text += message;
-    text += ConsoleIO::kLineEnd;
+    text += kLineEnd;
     return text;
 }
 

@@ -22,6 +22,10 @@ SystemError windowsSystemError(std::uint32_t code) {
 
 namespace {
 
+// ReadFile and WriteFile take a 32-bit count; a gigabyte at a time keeps it
+// well within that, and no buffer of the program is larger.
+constexpr std::size_t kMostBytesACall = std::size_t{1} << 30;
+
 bool validHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 class WindowsSystem final : public SystemCalls {
@@ -29,7 +33,7 @@ public:
     Transfer readInput(void* buffer, std::size_t size) override {
         const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
         DWORD got = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        const DWORD wanted = static_cast<DWORD>(std::min(size, kMostBytesACall));
         if (!::ReadFile(input, buffer, wanted, &got, nullptr)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_BROKEN_PIPE) return Transfer::ended();  // the writer is gone
@@ -43,7 +47,7 @@ public:
         const HANDLE output =
             ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
         DWORD written = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        const DWORD wanted = static_cast<DWORD>(std::min(size, kMostBytesACall));
         if (!::WriteFile(output, bytes, wanted, &written, nullptr)) {
             return Transfer::refused(windowsSystemError(::GetLastError()));
         }

@@ -1,8 +1,8 @@
 // runDialogue: the phases of the run, each once and in this order.
 #include "dialogue/dialogue.h"
 
-#include "dialogue/report_lines.h"
-#include "dialogue/screening_step.h"
+#include "dialogue/dialogue_texts.h"
+#include "scan/screening_step.h"
 
 namespace hladiny {
 namespace {
@@ -68,7 +68,7 @@ void runDialogue(ConsoleIO& io, ScanStorage& storage, Scanner& scanner) {
     prepareScan(storage.table);
     scanner.scan(state, io, storage);
     writeSummary(io, state);
-    io.discardLine();
+    waitForEnter(io);
 }
 
 }  // namespace hladiny

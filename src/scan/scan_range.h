@@ -3,13 +3,13 @@
 // Each pass: the screening step; the number line; the divisor list by trial
 // division; for an abundant number the abundance line and the level step;
 // the advance; the run-mode check; the loop test. This is the reference that
-// the fast scan (dialogue/fast_scan.h) is compared with, byte for byte.
+// the fast scan (fast_scan/fast_scan.h) is compared with, byte for byte.
 #pragma once
 
 #include "console/console_io.h"
-#include "dialogue/dialogue.h"
-#include "dialogue/scan_state.h"
-#include "dialogue/scan_storage.h"
+#include "scan/scanner.h"
+#include "scan/scan_state.h"
+#include "scan/scan_storage.h"
 
 namespace hladiny {
 

@@ -1,5 +1,5 @@
 // The report lines, each as a sequence of console operations.
-#include "dialogue/report_lines.h"
+#include "scan/report_lines.h"
 
 namespace hladiny {
 

@@ -4,7 +4,7 @@
 // Every piece is built at compile time from the texts of report_lines.h and
 // the console's line end, so the fast scan writes exactly what the console
 // operations write. A number line is the number's text and a 16-byte piece
-// with its last digits and the line end (dialogue/decimal_number.h); a
+// with its last digits and the line end (fast_scan/decimal_number.h); a
 // reliable-value line ends in a tail padded to 64 bytes, copied whole.
 #pragma once
 
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console_io.h"
-#include "dialogue/report_lines.h"
+#include "console/line_end.h"
+#include "scan/report_lines.h"
 
 namespace hladiny {
 
@@ -32,7 +32,7 @@ constexpr LineTail makeLineTail(std::string_view text) {
     LineTail tail{};
     std::size_t length = 0;
     for (const char c : text) tail.text[length++] = c;
-    for (const char c : ConsoleIO::kLineEnd) tail.text[length++] = c;
+    for (const char c : kLineEnd) tail.text[length++] = c;
     tail.length = length;
     return tail;
 }
@@ -49,6 +49,12 @@ inline constexpr std::size_t kMaxScannedNumberBytes = 10;
 // their length (a head of at most 7 bytes below 2^32).
 inline constexpr std::size_t kNumberTextWrite = 16;
 inline constexpr std::size_t kLowDigitsPiece = 16;  // the last digits and the line end
+// The last digits come from a table of all texts of kLowDigits digits: 10000
+// texts of 16 bytes (160 KiB) stay in the level-2 cache; a fifth digit would
+// take ten times that.
+inline constexpr std::size_t kLowDigits = 4;
+inline constexpr int kLowNumbers = 10000;
+static_assert(kLowDigits + kLineEnd.size() < kLowDigitsPiece);  // and the count in the last byte
 static_assert(kLineHead.size() + kMaxScannedNumberBytes <= kNumberTextWrite);
 
 // A number or reliable-value line: the most bytes it takes, and the most it
@@ -62,10 +68,10 @@ static_assert(kMaxScanLineBytes <= kMaxScanLineWrite);
 // The abundance line and the level line after it, at their longest.
 inline constexpr std::size_t kMaxAbundanceLineBytes = kAbundanceGap.size() +
     kMaxScannedNumberBytes + kAbundanceGap.size() + kAbundanceTail.size() +
-    ConsoleIO::kLineEnd.size();
+    kLineEnd.size();
 inline constexpr std::size_t kMaxLevelLineBytes = kLevelHead.size() + kMaxScannedNumberBytes +
     kLevelAfterNumber.size() + kMaxNumberBytes + kLevelAfterCount.size() + kMaxNumberBytes +
-    ConsoleIO::kLineEnd.size();
+    kLineEnd.size();
 inline constexpr std::size_t kMaxPassEndBytes = kMaxAbundanceLineBytes + kMaxLevelLineBytes;
 
 inline char* copyText(char* out, std::string_view text) {
@@ -83,7 +89,7 @@ inline char* writeAbundanceLine(char* out, std::int32_t number) {
     out = copyNumber(out, number);
     out = copyText(out, kAbundanceGap);
     out = copyText(out, kAbundanceTail);
-    return copyText(out, ConsoleIO::kLineEnd);
+    return copyText(out, kLineEnd);
 }
 
 // ‹     70 ...1. hladina nalezena! Hladina nula je v bodu: 1›
@@ -95,7 +101,7 @@ inline char* writeLevelLine(char* out, std::int32_t number, std::int32_t levelNu
     out = copyNumber(out, levelNumber);
     out = copyText(out, kLevelAfterCount);
     out = copyNumber(out, startPoint);
-    return copyText(out, ConsoleIO::kLineEnd);
+    return copyText(out, kLineEnd);
 }
 
 }  // namespace hladiny

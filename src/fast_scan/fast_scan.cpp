@@ -1,23 +1,26 @@
 // FastScan: the first pass the straightforward way, then block by block,
 // on one lane a core.
-#include "dialogue/fast_scan.h"
+#include "fast_scan/fast_scan.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "dialogue/line_sink.h"
-#include "dialogue/scan_range.h"
+#include "fast_scan/line_sink.h"
+#include "fast_scan/sieved_facts.h"
+#include "scan/scan_range.h"
 
 namespace hladiny {
 namespace {
 
-// The largest number that any pass examines: the upper bound + 1, after the
-// screened upper bound.
-constexpr std::uint32_t kLastExamined = kUpperBound + 1;
-
-// The chunks of all lanes together: enough for each lane to fill a whole
-// block (about 3 MiB of lines) while the one before is passed on.
+// The chunks of all lanes together, their spare rooms included: enough for
+// each lane to fill a whole block (about 3 MiB of lines) while the one before
+// is passed on.
 constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
+
+// The dialogue thread alone passes every chunk on, at the speed of a memory
+// copy; the lines of a block take a lane about as long as passing them on
+// takes it, so a few lanes already keep it busy, and every lane has storage
+// of its own. One lane a core, up to this many.
 constexpr unsigned kMostThreads = 8;
 
 unsigned threadCount(unsigned asked) {

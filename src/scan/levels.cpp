@@ -1,8 +1,8 @@
 // The level step.
-#include "dialogue/levels.h"
+#include "scan/levels.h"
 
 #include "classify/subset_search.h"
-#include "dialogue/report_lines.h"
+#include "scan/report_lines.h"
 
 namespace hladiny {
 
@@ -11,7 +11,7 @@ void levelStep(ScanState& state, ConsoleIO& io, const DivisorList& list,
     if (findSubsetSum(list, target, stack)) return;  // semiperfect
     ++state.levelCount;
     writeLevelLine(io, state.current, state.levelCount, state.startPoint);
-    if (state.runMode == 1) io.discardLine();
+    if (state.runMode == 1) waitForEnter(io);
 }
 
 }  // namespace hladiny

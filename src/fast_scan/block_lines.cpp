@@ -1,12 +1,12 @@
 // writeBlockLines: a lean loop over the numbers, with the end of a pass of
 // an abundant number out of line.
-#include "dialogue/block_lines.h"
+#include "fast_scan/block_lines.h"
 
 #include <bit>
 #include <cstring>
 
 #include "debug_check.h"
-#include "dialogue/decimal_number.h"
+#include "fast_scan/decimal_number.h"
 
 namespace hladiny {
 namespace {
@@ -62,9 +62,9 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
             if (((screened >> j) & 1u) == 0) {
                 // A number line: its last digits and line end in one piece.
                 std::memcpy(out, low->text, sizeof low->text);
-                out += low->digits() + ConsoleIO::kLineEnd.size();
+                out += low->digits() + kLineEnd.size();
             } else {
-                std::memcpy(out, low->text, 4);
+                std::memcpy(out, low->text, kLowDigits);
                 out += low->digits();
                 std::memcpy(out, kScreenedLineTail.text, kTailPiece);
                 out += kScreenedLineTail.length;

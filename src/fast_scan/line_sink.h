@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "dialogue/line_pieces.h"
+#include "fast_scan/line_pieces.h"
 
 namespace hladiny {
 

@@ -1,10 +1,10 @@
 // FastScan: the scan that the program runs.
 //
 // The same passes as scanRange, block by block: the facts of a block of
-// numbers first (dialogue/block_facts.h), then its lines
-// (dialogue/block_lines.h). The blocks are shared out to one lane a core,
+// numbers first (fast_scan/block_facts.h), then its lines
+// (fast_scan/block_lines.h). The blocks are shared out to one lane a core,
 // the dialogue thread being one of them, and the dialogue thread passes the
-// lines on in order (dialogue/scan_pipeline.h); on one core, or when no
+// lines on in order (fast_scan/scan_pipeline.h); on one core, or when no
 // other thread can be had, the dialogue thread does it all. The first pass,
 // and any number below 1, go through scanRange's own pass.
 //
@@ -17,10 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include "classify/block_sieve.h"
 #include "classify/factorize.h"
-#include "dialogue/block_facts.h"
-#include "dialogue/dialogue.h"
-#include "dialogue/scan_pipeline.h"
+#include "fast_scan/block_facts.h"
+#include "scan/scanner.h"
+#include "fast_scan/scan_pipeline.h"
 
 namespace hladiny {
 

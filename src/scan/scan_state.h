@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "classify/screen_table.h"
+
 namespace hladiny {
 
 // The low 8 bits of the first answer. 1 stops after every level; 2 runs
@@ -12,6 +14,13 @@ using RunMode = std::uint8_t;
 
 // The cap of the start value and the limit of the loop test.
 inline constexpr std::int32_t kUpperBound = 1222000000;
+
+// The last number that any pass examines. The upper bound is a multiple of a
+// table entry (20) and the number before it is not, so the number before is
+// never screened, the upper bound always begins a pass of its own and is
+// screened there, and that pass examines the number after it in full.
+inline constexpr std::int32_t kLastExamined = kUpperBound + 1;
+static_assert(isMultipleOfEntry(kUpperBound) && !isMultipleOfEntry(kUpperBound - 1));
 
 struct ScanState {
     std::int32_t current = 0;      // the number being examined

@@ -1,6 +1,6 @@
-// ScanPipeline: the lanes, their chunk pools, the ledger, and the dialogue
+// ScanPipeline: the lanes on their threads, the ledger, and the dialogue
 // thread's passing on of the chunks in order.
-#include "dialogue/scan_pipeline.h"
+#include "fast_scan/scan_pipeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,41 +11,11 @@
 #include <thread>
 
 #include "debug_check.h"
-#include "dialogue/block_lines.h"
+#include "fast_scan/block_lines.h"
+#include "fast_scan/chunk_pool.h"
 
 namespace hladiny {
 namespace {
-
-struct Chunk {
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    HandOver end = HandOver::kRoomShort;
-};
-
-// A fixed ring of chunks: a lane's queue of filled chunks, or its free
-// ones. Sized once, so that no thread allocates while the scan runs.
-class ChunkRing {
-public:
-    void reserve(std::size_t capacity) { slots_.resize(capacity); }
-    bool empty() const { return count_ == 0; }
-    void push(const Chunk& chunk) {
-        HLADINY_ASSERT(count_ < slots_.size());
-        slots_[(head_ + count_) % slots_.size()] = chunk;
-        ++count_;
-    }
-    Chunk pop() {
-        HLADINY_ASSERT(count_ > 0);
-        const Chunk chunk = slots_[head_];
-        head_ = (head_ + 1) % slots_.size();
-        --count_;
-        return chunk;
-    }
-
-private:
-    std::vector<Chunk> slots_;
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
-};
 
 class Pipeline {
 public:
@@ -57,29 +27,12 @@ public:
 
     ~Pipeline() { stopWorkers(); }
 
-    // The chunks: as many for each lane as the pool allows, at least two,
-    // and a spare room for each worker to write into once the pipeline stops.
-    // With one lane, or when the memory cannot be had, two chunks of lane 0.
+    // The chunks of every lane; with one lane, when those of all cannot be
+    // had.
     void setUp() {
-        if (laneCount_ > 1) {
-            perLane_ = std::max<std::size_t>(2, job_.poolBytes / job_.chunkBytes / laneCount_);
-            memory_.reset(new (std::nothrow) char[(perLane_ + 1) * laneCount_ * job_.chunkBytes]);
-        }
-        if (!memory_) {
-            laneCount_ = 1;
-            perLane_ = 2;
-            memory_ = std::make_unique<char[]>(3 * job_.chunkBytes);
-        }
-        queues_.resize(laneCount_);
-        free_.resize(laneCount_);
-        for (std::size_t lane = 0; lane < laneCount_; ++lane) {
-            queues_[lane].reserve(perLane_);
-            free_[lane].reserve(perLane_);
-            for (std::size_t i = 0; i < perLane_; ++i) {
-                free_[lane].push({memory_.get() + (lane * perLane_ + i) * job_.chunkBytes, 0, {}});
-            }
-        }
-        spare_ = memory_.get() + perLane_ * laneCount_ * job_.chunkBytes;
+        if (laneCount_ > 1 && pool_.setUp(laneCount_, job_.chunkBytes, job_.poolBytes)) return;
+        laneCount_ = 1;
+        if (!pool_.setUp(1, job_.chunkBytes, job_.poolBytes)) throw std::bad_alloc();
     }
 
     // Lanes 1 and up on threads of their own; where a thread cannot be
@@ -120,14 +73,14 @@ private:
             if (current_ != nullptr) {
                 if (why == HandOver::kPause &&
                     pipeline_.pausesEnded_.load(std::memory_order_relaxed)) {
-                    return {end, current_ + pipeline_.job_.chunkBytes};
+                    return {end, current_ + pipeline_.pool_.chunkBytes()};
                 }
                 pipeline_.push(lane_, {current_, static_cast<std::size_t>(end - current_), why});
                 current_ = nullptr;
             }
             if (why == HandOver::kBlockEnd) return {nullptr, nullptr};
             current_ = pipeline_.take(lane_);
-            return {current_, current_ + pipeline_.job_.chunkBytes};
+            return {current_, current_ + pipeline_.pool_.chunkBytes()};
         }
 
     private:
@@ -153,16 +106,21 @@ private:
             const BlockFacts& facts =
                 own.source->find(*own.scratch, first, count, *job_.table, job_.passesBegin);
             LevelTally tally;
+            LevelTally after;
             if (!waitFor(lane, [&] { return ledgerBlocks_ == block; })) return;
             {
                 std::lock_guard lock(mutex_);
                 tally = ledger_;
-                ledger_ = job_.rule.afterLevels(tally, facts.levels);
+                after = job_.rule.afterLevels(tally, facts.levels);
+                ledger_ = after;
                 ++ledgerBlocks_;
             }
             wake_.notify_all();
             OutputRoom room{nullptr, nullptr};  // the first hand-over lends a chunk
             writeBlockLines(facts, job_.rule, job_.startPoint, tally, sink, room);
+            // The lines counted the levels one by one: the same tally as the
+            // ledger's, worked out from the block's count alone.
+            HLADINY_ASSERT(tally.levelCount == after.levelCount && tally.runMode == after.runMode);
             // The dialogue thread passes on what is ready after each of its
             // own blocks, so that lines reach the console as they are made.
             if (lane == 0) passOnReady(false);
@@ -188,7 +146,7 @@ private:
     }
 
     bool queueOfNextBlockReady() const {
-        return nextBlock_ < blocks_ && !queues_[nextBlock_ % laneCount_].empty();
+        return nextBlock_ < blocks_ && !pool_.filled(nextBlock_ % laneCount_).empty();
     }
 
     // The dialogue thread: passes on the chunks of the blocks in order, as
@@ -202,17 +160,17 @@ private:
                 if (wait) wake_.wait(lock, [&] { return queueOfNextBlockReady(); });
                 if (!queueOfNextBlockReady()) return;
                 lane = nextBlock_ % laneCount_;
-                chunk = queues_[lane].pop();
+                chunk = pool_.filled(lane).pop();
             }
             io_.passOn(chunk.bytes, chunk.size);
             {
                 std::lock_guard lock(mutex_);
-                free_[lane].push(chunk);
+                pool_.free(lane).push(chunk);
                 if (chunk.end == HandOver::kBlockEnd) ++nextBlock_;
             }
             if (lane != 0) wake_.notify_all();
             if (chunk.end == HandOver::kPause) {
-                io_.discardLine();
+                waitForEnter(io_);
                 // Once the input has ended every pause returns at once,
                 // and the chunks need not end at them any more.
                 if (io_.inputEnded()) pausesEnded_.store(true, std::memory_order_relaxed);
@@ -226,7 +184,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             if (stop_) return;  // nobody passes it on any more
-            queues_[lane].push(chunk);
+            pool_.filled(lane).push(chunk);
         }
         if (lane != 0) wake_.notify_all();
     }
@@ -234,11 +192,9 @@ private:
     // A free chunk of the lane; once the pipeline stops, the lane's spare
     // room, written into and thrown away until the worker sees the stop.
     char* take(std::size_t lane) {
-        if (!waitFor(lane, [&] { return !free_[lane].empty(); })) {
-            return spare_ + lane * job_.chunkBytes;
-        }
+        if (!waitFor(lane, [&] { return !pool_.free(lane).empty(); })) return pool_.spare(lane);
         std::lock_guard lock(mutex_);
-        return free_[lane].pop().bytes;
+        return pool_.free(lane).pop().bytes;
     }
 
     void stopWorkers() {
@@ -257,16 +213,12 @@ private:
     ConsoleIO& io_;
     std::uint32_t blocks_ = 0;
 
-    std::unique_ptr<char[]> memory_;
-    std::size_t perLane_ = 0;
-    char* spare_ = nullptr;
+    ChunkPool pool_;
 
     std::mutex mutex_;
     std::condition_variable wake_;  // a chunk, a free chunk, a ledger entry, the start or the stop
     bool started_ = false;
     bool stop_ = false;
-    std::vector<ChunkRing> queues_;  // filled chunks, a ring per lane
-    std::vector<ChunkRing> free_;    // free chunks, a ring per lane
     std::uint32_t nextBlock_ = 0;     // the block being passed on
     std::uint32_t ledgerBlocks_ = 0;  // blocks whose tally is entered
     LevelTally ledger_;               // the tally after them

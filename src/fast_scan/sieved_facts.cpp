@@ -1,19 +1,24 @@
 // SievedFacts: the pass rule over the sieve's words, and the candidates
 // decided from their factors.
-#include "dialogue/block_facts.h"
+#include "fast_scan/sieved_facts.h"
 
 #include <bit>
 
 #include "classify/number_kind.h"
 #include "debug_check.h"
-#include "dialogue/scan_state.h"
-#include "dialogue/screening_step.h"
+#include "scan/scan_state.h"
+#include "scan/screening_step.h"
 
 namespace hladiny {
 
+// The sieve works in 32 bits: numbers, a block added to them, and the
+// squares of its primes up to the root of the largest number all stay below
+// 2^32 for numbers below 2^31.
+static_assert(kLastExamined < (std::int64_t{1} << 31));
+
 SievedFacts::SievedFacts(const TrialDivider& divider, std::uint32_t blockSize)
     : divider_(divider),
-      sieve_(kUpperBound + 1, blockSize),
+      sieve_(kLastExamined, blockSize),
       lists_(std::make_unique<WorkLists>()) {}
 
 const BlockFacts& SievedFacts::find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,

@@ -10,13 +10,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "classify/block_sieve.h"
-#include "classify/factorize.h"
 #include "classify/screen_table.h"
-#include "classify/work_lists.h"
 
 namespace hladiny {
 
@@ -37,7 +33,6 @@ struct BlockFacts {
 class BlockFactsSource {
 public:
     virtual ~BlockFactsSource() = default;
-    virtual std::uint32_t blockSize() const = 0;
     // The facts of the `count` numbers from `first` (count at most the block
     // size), when the scan's passes begin at `passesBegin`: worked out into
     // `scratch`, or found elsewhere.
@@ -45,27 +40,6 @@ public:
                                    const ScreenTable& table, std::uint32_t passesBegin) = 0;
     // The source will be asked for every `lanes`-th block of the scan.
     virtual void takeEvery(std::uint32_t lanes) { (void)lanes; }
-};
-
-// The facts from the block sieve: the sieve tells which numbers a table
-// entry divides and which may be abundant; the pass rule gives the screened
-// ones; every other number that may be abundant is decided from its factors.
-class SievedFacts final : public BlockFactsSource {
-public:
-    SievedFacts(const TrialDivider& divider, std::uint32_t blockSize);
-
-    std::uint32_t blockSize() const override { return sieve_.blockSize(); }
-    const BlockFacts& find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,
-                           const ScreenTable& table, std::uint32_t passesBegin) override;
-    void takeEvery(std::uint32_t lanes) override {
-        sieve_.skipBetweenBlocks((lanes - 1) * sieve_.blockSize());
-    }
-
-private:
-    const TrialDivider& divider_;
-    BlockSieve sieve_;
-    Factorization factors_;
-    std::unique_ptr<WorkLists> lists_;
 };
 
 }  // namespace hladiny

@@ -10,34 +10,36 @@
 // just made (which, for a text kept and carried digit by digit, cost more
 // than all the rest).
 //
-// The scan's loop keeps the pieces in locals (see LowDigits) and calls
-// carry() only when the last four digits wrap.
+// The line loop (fast_scan/block_lines.cpp) copies the head, its length and
+// the pointer into the table into locals, steps the pointer number by number,
+// and calls carry() only when it reaches the table's end.
 #pragma once
 
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
-#include "console/console_io.h"
-#include "dialogue/report_lines.h"
+#include "console/line_end.h"
+#include "fast_scan/line_pieces.h"
+#include "scan/report_lines.h"
 
 namespace hladiny {
 
 // The texts of 0 to 9999 (four digits with leading zeros, or without),
 // each followed by the line end: a number line's last digits and its end
-// in one 16-byte piece. The last byte holds the count of digits.
+// in one piece. The last byte holds the count of digits.
 struct LowDigitText {
-    char text[16];  // kLowDigitsPiece
-    std::size_t digits() const { return static_cast<unsigned char>(text[15]); }
+    char text[kLowDigitsPiece];
+    std::size_t digits() const { return static_cast<unsigned char>(text[kLowDigitsPiece - 1]); }
 };
 
 struct LowDigits {
-    LowDigitText entry[10000];
+    LowDigitText entry[kLowNumbers];
 };
 
 constexpr LowDigits makeLowDigits(bool leadingZeros) {
     LowDigits table{};
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < kLowNumbers; ++i) {
         const char digits[4] = {static_cast<char>('0' + i / 1000), static_cast<char>('0' + i / 100 % 10),
                                 static_cast<char>('0' + i / 10 % 10), static_cast<char>('0' + i % 10)};
         int skip = 0;
@@ -46,8 +48,8 @@ constexpr LowDigits makeLowDigits(bool leadingZeros) {
         }
         int length = 0;
         for (int d = skip; d < 4; ++d) table.entry[i].text[length++] = digits[d];
-        table.entry[i].text[15] = static_cast<char>(length);
-        for (const char c : ConsoleIO::kLineEnd) table.entry[i].text[length++] = c;
+        table.entry[i].text[kLowDigitsPiece - 1] = static_cast<char>(length);
+        for (const char c : kLineEnd) table.entry[i].text[length++] = c;
     }
     return table;
 }
@@ -57,7 +59,7 @@ inline constexpr LowDigits kPlainLowDigits = makeLowDigits(false);
 
 class DecimalNumber {
 public:
-    explicit DecimalNumber(std::uint32_t value) : high_(value / 10000), low_(value % 10000) {
+    explicit DecimalNumber(std::uint32_t value) : high_(value / kLowNumbers), low_(value % kLowNumbers) {
         setHead();
     }
 
@@ -72,7 +74,7 @@ public:
     std::size_t headLength() const { return headLength_; }
     // The number's last digits (and line end), and the end of their table.
     const LowDigitText* low() const { return table_->entry + low_; }
-    const LowDigitText* lowEnd() const { return table_->entry + 10000; }
+    const LowDigitText* lowEnd() const { return table_->entry + kLowNumbers; }
 
 private:
     void setHead() {
@@ -86,7 +88,7 @@ private:
         table_ = &kPaddedLowDigits;
     }
 
-    char head_[16];
+    char head_[kNumberTextWrite];
     std::size_t headLength_ = 0;
     const LowDigits* table_ = nullptr;
     std::uint32_t high_;

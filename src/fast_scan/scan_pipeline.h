@@ -3,7 +3,7 @@
 // by the dialogue thread.
 //
 // With L lanes, lane l takes the blocks l, l + L, l + 2L, ... For each it
-// works out the facts (dialogue/block_facts.h), which need nothing from the
+// works out the facts (fast_scan/block_facts.h), which need nothing from the
 // other blocks; then it takes the level count and run mode before its block
 // from the ledger, where each block's tally after it is entered in block
 // order, and enters its own; then it writes the block's lines into chunks of
@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "console/console_io.h"
-#include "dialogue/block_facts.h"
-#include "dialogue/levels.h"
+#include "fast_scan/block_facts.h"
+#include "scan/levels.h"
 
 namespace hladiny {
 

@@ -1,10 +1,10 @@
 // The straightforward scan.
-#include "dialogue/scan_range.h"
+#include "scan/scan_range.h"
 
 #include "classify/divisor_list.h"
-#include "dialogue/levels.h"
-#include "dialogue/report_lines.h"
-#include "dialogue/screening_step.h"
+#include "scan/levels.h"
+#include "scan/report_lines.h"
+#include "scan/screening_step.h"
 
 namespace hladiny {
 

@@ -12,8 +12,8 @@
 
 #include "classify/screen_table.h"
 #include "console/console_io.h"
-#include "dialogue/report_lines.h"
-#include "dialogue/scan_state.h"
+#include "scan/report_lines.h"
+#include "scan/scan_state.h"
 
 namespace hladiny {
 

@@ -8,7 +8,7 @@
 
 #include "classify/work_lists.h"
 #include "console/console_io.h"
-#include "dialogue/scan_state.h"
+#include "scan/scan_state.h"
 
 namespace hladiny {
 
@@ -23,7 +23,7 @@ void levelStep(ScanState& state, ConsoleIO& io, const DivisorList& list,
 // true when it paused.
 inline bool runModeCheck(ScanState& state, ConsoleIO& io) {
     if (state.runMode == 2 && state.wantedLevel == state.levelCount) [[unlikely]] {
-        io.discardLine();
+        waitForEnter(io);
         state.runMode = 1;
         return true;
     }

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "dialogue/block_facts.h"
-#include "dialogue/levels.h"
-#include "dialogue/line_sink.h"
+#include "fast_scan/block_facts.h"
+#include "scan/levels.h"
+#include "fast_scan/line_sink.h"
 
 namespace hladiny {
 

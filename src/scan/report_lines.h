@@ -1,9 +1,9 @@
-// The texts of the dialogue and the report lines of the scan.
+// The report lines of the scan: their texts and their writers.
 //
 // Every text is plain ASCII and written exactly as it stands, blanks
 // included. The line writers go through the console operations; the fast
-// scan writes the same bytes straight into the output buffer and is checked
-// against these.
+// scan copies the same texts straight into its chunks (fast_scan/
+// line_pieces.h) and is checked against these.
 #pragma once
 
 #include <cstdint>
@@ -12,26 +12,6 @@
 #include "console/console_io.h"
 
 namespace hladiny {
-
-inline constexpr std::string_view kBannerTitle = " Program najde magicka cisla - hladiny.";
-inline constexpr std::string_view kBannerText[] = {
-    " Zvolit lze jednak prosty postup - nalezena hladina je zobrazena,",
-    " nebo lze zvolit \"2\" a program najde hladinu v zadanem poradi.",
-    " ",
-    " Je nabizen v zakladni variante a smyslem jeho vzniku je poskytnout",
-    " mladym badatelum moznost kontroly jejich vlastnich produktu!",
-};
-inline constexpr std::string_view kMenuItems[] = {
-    "  1 - projdu hodnoty a najdu hladiny",
-    "  2 - najdu zadanou hladinu",
-};
-inline constexpr std::string_view kWantedLevelPrompt = " Zadej hledanou hladinu :";
-inline constexpr std::string_view kRangeLine =
-    " Rozsah programu do : 1222000000  (1 222 000 000)";
-inline constexpr std::string_view kStartPrompt = " Zadejte hodnotu od : ";
-inline constexpr std::string_view kEndOfRange = "KONEC ROZSAHU !";
-inline constexpr std::string_view kSummaryStart = "    Hladina nula je v bodu: ";
-inline constexpr std::string_view kSummaryCount = "    Celkem nalezeno hladin : ";
 
 // Pieces of the report lines.
 inline constexpr std::string_view kLineHead = " ";

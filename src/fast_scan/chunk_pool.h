@@ -1,0 +1,97 @@
+// ChunkPool: the memory that the lanes of the fast scan write their lines
+// into, set up once before a scan, so that no thread allocates while it runs.
+//
+// Every lane has chunks of its own: a ring of free ones that it takes from,
+// and a ring of filled ones that the dialogue thread passes on in order and
+// then gives back. Since no lane takes another's chunks, a lane that runs
+// ahead can never starve the block that is being passed on. Each lane also
+// has a spare room, written into and thrown away once the scan has stopped
+// (after a failure), so that a worker never waits for a chunk that will not
+// come back.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "debug_check.h"
+#include "fast_scan/line_sink.h"
+
+namespace hladiny {
+
+struct Chunk {
+    char* bytes = nullptr;
+    std::size_t size = 0;  // bytes of whole lines in it
+    HandOver end = HandOver::kRoomShort;  // why the lane handed it over
+};
+
+// A fixed ring of chunks, sized once.
+class ChunkRing {
+public:
+    void reserve(std::size_t capacity) { slots_.resize(capacity); }
+    bool empty() const { return count_ == 0; }
+    void push(const Chunk& chunk) {
+        HLADINY_ASSERT(count_ < slots_.size());
+        slots_[(head_ + count_) % slots_.size()] = chunk;
+        ++count_;
+    }
+    Chunk pop() {
+        HLADINY_ASSERT(count_ > 0);
+        const Chunk chunk = slots_[head_];
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
+        return chunk;
+    }
+
+private:
+    std::vector<Chunk> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
+class ChunkPool {
+public:
+    // Two chunks a lane at least: one being written, one being passed on.
+    static constexpr std::size_t kLeastPerLane = 2;
+
+    // Chunks of `chunkBytes` for `lanes` lanes: as many a lane as fit in
+    // `poolBytes` with the spare rooms, and kLeastPerLane where fewer fit.
+    // False when the memory cannot be had; the pool is then empty.
+    bool setUp(std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) {
+        const std::size_t fit = poolBytes / chunkBytes / lanes;
+        const std::size_t perLane = fit > kLeastPerLane ? fit - 1 : kLeastPerLane;
+        memory_.reset(new (std::nothrow) char[(perLane + 1) * lanes * chunkBytes]);
+        if (!memory_) return false;
+        lanes_ = lanes;
+        chunkBytes_ = chunkBytes;
+        filled_.assign(lanes, {});
+        free_.assign(lanes, {});
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            filled_[lane].reserve(perLane);
+            free_[lane].reserve(perLane);
+            for (std::size_t i = 0; i < perLane; ++i) {
+                free_[lane].push({memory_.get() + (lane * perLane + i) * chunkBytes, 0, {}});
+            }
+        }
+        spare_ = memory_.get() + perLane * lanes * chunkBytes;
+        return true;
+    }
+
+    std::size_t lanes() const { return lanes_; }
+    std::size_t chunkBytes() const { return chunkBytes_; }
+    ChunkRing& filled(std::size_t lane) { return filled_[lane]; }
+    const ChunkRing& filled(std::size_t lane) const { return filled_[lane]; }
+    ChunkRing& free(std::size_t lane) { return free_[lane]; }
+    char* spare(std::size_t lane) { return spare_ + lane * chunkBytes_; }
+
+private:
+    std::unique_ptr<char[]> memory_;
+    std::size_t lanes_ = 0;
+    std::size_t chunkBytes_ = 0;
+    std::vector<ChunkRing> filled_;
+    std::vector<ChunkRing> free_;
+    char* spare_ = nullptr;
+};
+
+}  // namespace hladiny
