@@ -36,6 +36,7 @@
 #include "console/console_io.h"
 #include "dialogue/dialogue.h"
 #include "fast_scan/fast_scan.h"
+#include "fast_scan/generated_facts.h"
 #include "fast_scan/sieved_facts.h"
 #include "scan/scan_range.h"
 #include "scan/screening_step.h"
@@ -211,13 +212,13 @@ public:
     static std::shared_ptr<const Blocks> workOut(std::uint32_t blockSize, std::uint32_t start) {
         ScreenTable table;
         fillScreenTable(table);
-        TrialDivider divider(kLastExamined);
-        SievedFacts sieved(divider, blockSize);
+        GeneratedFacts generated(blockSize);
+        generated.prepare();
         auto blocks = std::make_shared<Blocks>();
-        const std::uint32_t last = kLastExamined;
+        const auto last = static_cast<std::uint32_t>(kLastExamined);
         for (std::uint32_t first = start; first <= last; first += blockSize) {
             blocks->emplace_back(blockSize);
-            sieved.find(blocks->back(), first, std::min(blockSize, last - first + 1), table, start);
+            generated.find(blocks->back(), first, std::min(blockSize, last - first + 1), table, start);
         }
         return blocks;
     }
@@ -227,7 +228,7 @@ public:
 
     const BlockFacts& find(BlockFacts&, std::uint32_t first, std::uint32_t, const ScreenTable&,
                            std::uint32_t) override {
-        return (*blocks_)[(first - start_) / BlockSieve::kMaxBlockSize];
+        return (*blocks_)[(first - start_) / FastScanOptions::kBlockSize];
     }
 
 private:
@@ -250,52 +251,69 @@ long peakMemoryKiB(std::int64_t numbers) {
     return usage.ru_maxrss;
 }
 
-// What the block facts are worked out with on one thread: the scan's own
-// source of facts, and a sieve of its own to look at the candidates.
+// What the block facts are worked out with on one thread: the facts
+// generated from the candidates' prefixes (the scan's), those of the block
+// sieve with factoring (the scan's before), and a sieve of its own.
 struct FactsAtHand {
-    FactsAtHand() { fillScreenTable(table); }
+    FactsAtHand() {
+        fillScreenTable(table);
+        generated.prepare();
+    }
 
     ScreenTable table;
-    TrialDivider divider{static_cast<std::uint32_t>(kLastExamined)};
-    SievedFacts facts{divider, BlockSieve::kMaxBlockSize};
-    BlockFacts scratch{BlockSieve::kMaxBlockSize};
+    GeneratedFacts generated{kBlock};
+    SievedFacts sieved{kBlock};
+    BlockFacts scratch{kBlock};
     BlockSieve sieve{static_cast<std::uint32_t>(kLastExamined)};
+    TrialDivider divider{static_cast<std::uint32_t>(kLastExamined)};
+    static constexpr std::uint32_t kBlock = FastScanOptions::kBlockSize;
 };
 
-// The facts of 200 blocks on one thread, per number: the sieve alone, and
-// the sieve with the pass rule and the numbers decided in full. The fastest
-// of five rounds; the levels found are checked against each other.
+// The facts of 200 blocks on one thread, per number: the block sieve alone,
+// the facts from it (sieve, pass rule, the numbers factored and decided),
+// and the facts generated from the prefixes. The fastest of five rounds; the
+// levels found are checked against each other.
 void blockFacts() {
     static volatile std::uint64_t sink = 0;
     constexpr int kBlocks = 200;
     constexpr int kRounds = 5;
+    constexpr std::uint32_t kBlock = FactsAtHand::kBlock;
     FactsAtHand at;
-    const double numbers = double(kBlocks) * BlockSieve::kMaxBlockSize;
-    std::printf("\nblock facts, one thread         sieve ns   all facts ns   (a number; fastest of %d)\n",
-                kRounds);
+    const double numbers = double(kBlocks) * kBlock;
+    std::printf("\nblock facts, one thread     sieve ns   sieved facts ns   generated facts ns"
+                "   (a number; fastest of %d)\n", kRounds);
     for (const std::uint32_t from : {2u, 1000000000u}) {
         double sieveOnly = 1e30;
-        double all = 1e30;
+        double sieved = 1e30;
+        double generated = 1e30;
         std::int64_t levels = -1;
         for (int round = 0; round < kRounds; ++round) {
             auto begin = Clock::now();
-            for (int b = 0; b < kBlocks; ++b) {
-                at.sieve.sieve(from + b * BlockSieve::kMaxBlockSize);
+            for (std::uint32_t b = 0; b < kBlocks; ++b) {
+                at.sieve.sieve(from + b * kBlock);
                 // Read, so that the sieve is not left out.
-                sink = sink + at.sieve.mayBeAbundantWord(static_cast<std::uint32_t>(b) % 64);
+                sink = sink + at.sieve.mayBeAbundantWord(b % 64);
             }
             sieveOnly = std::min(sieveOnly, seconds(begin));
-            std::int64_t found = 0;
+            std::int64_t bySieve = 0;
             begin = Clock::now();
-            for (int b = 0; b < kBlocks; ++b) {
-                found += at.facts.find(at.scratch, from + b * BlockSieve::kMaxBlockSize,
-                                       BlockSieve::kMaxBlockSize, at.table, from).levels;
+            for (std::uint32_t b = 0; b < kBlocks; ++b) {
+                bySieve += at.sieved.find(at.scratch, from + b * kBlock, kBlock, at.table, from).levels;
             }
-            all = std::min(all, seconds(begin));
-            if (levels >= 0 && found != levels) checkFailed("the block facts differ between rounds");
-            levels = found;
+            sieved = std::min(sieved, seconds(begin));
+            std::int64_t byPrefixes = 0;
+            begin = Clock::now();
+            for (std::uint32_t b = 0; b < kBlocks; ++b) {
+                byPrefixes += at.generated.find(at.scratch, from + b * kBlock, kBlock, at.table, from).levels;
+            }
+            generated = std::min(generated, seconds(begin));
+            if (bySieve != byPrefixes || (levels >= 0 && bySieve != levels)) {
+                checkFailed("the block facts differ between their sources or rounds");
+            }
+            levels = bySieve;
         }
-        std::printf("from %-26u %9.2f %14.2f\n", from, sieveOnly / numbers * 1e9, all / numbers * 1e9);
+        std::printf("from %-22u %9.2f %17.2f %20.2f\n", from, sieveOnly / numbers * 1e9,
+                    sieved / numbers * 1e9, generated / numbers * 1e9);
     }
 }
 
@@ -305,20 +323,21 @@ void blockFacts() {
 // line can wait on a console for the work that comes after it.
 void slowestSteps() {
     FactsAtHand at;
+    constexpr std::uint32_t kBlock = FactsAtHand::kBlock;
     Factorization factors;
     auto lists = std::make_unique<WorkLists>();
     SearchTrace most;
     std::uint32_t hardest = 0;
     double slowestBlock = 0;
     bool previous = false;
-    for (std::uint32_t first = 2; first <= static_cast<std::uint32_t>(kLastExamined); first += BlockSieve::kMaxBlockSize) {
-        const std::uint32_t count = std::min<std::uint32_t>(BlockSieve::kMaxBlockSize, static_cast<std::uint32_t>(kLastExamined) + 1 - first);
+    for (std::uint32_t first = 2; first <= static_cast<std::uint32_t>(kLastExamined); first += kBlock) {
+        const std::uint32_t count = std::min<std::uint32_t>(kBlock, static_cast<std::uint32_t>(kLastExamined) + 1 - first);
         const auto blockBegin = Clock::now();
-        at.facts.find(at.scratch, first, count, at.table, 2);
+        at.generated.find(at.scratch, first, count, at.table, 2);
         slowestBlock = std::max(slowestBlock, seconds(blockBegin));
         // The same candidates again, each abundant one searched in full.
         at.sieve.sieve(first);
-        for (std::uint32_t w = 0; w < BlockSieve::kMaxBlockSize / 64; ++w) {
+        for (std::uint32_t w = 0; w < kBlock / 64; ++w) {
             const std::uint64_t divisible = at.sieve.divisibleWord(w);
             const std::uint64_t screened = screenedInPass(divisible, previous);
             previous = (screened >> 63) != 0;
@@ -330,7 +349,7 @@ void slowestSteps() {
                 const std::int64_t sum = static_cast<std::int64_t>(divisorSum(factors)) - n;
                 if (sum <= n) continue;
                 SearchTrace trace;
-                someDivisorsAddUpTo(factors, sum - n, lists->oddDivisors, &trace);
+                someDivisorsAddUpTo(factors, sum - n, lists->oddDivisors, DivisorSet::kProper, &trace);
                 if (trace.steps > most.steps) {
                     most = trace;
                     hardest = n;
@@ -348,7 +367,7 @@ void slowestSteps() {
                 "decided in %.1f us\n",
                 hardest, most.steps, most.maxDepth, alone * 1e6);
     std::printf("slowest block of facts:          %.2f ms (%u numbers, one thread)\n",
-                slowestBlock * 1e3, BlockSieve::kMaxBlockSize);
+                slowestBlock * 1e3, kBlock);
 }
 
 void checkWholeRange(const Measured& m) {
@@ -367,7 +386,7 @@ constexpr int kWholeRangeRounds = 3;
 void wholeRange() {
     // The first pass goes the straightforward way, so the blocks of a scan
     // from 1 begin at 2.
-    const auto facts = PrecomputedFacts::workOut(BlockSieve::kMaxBlockSize, 2);
+    const auto facts = PrecomputedFacts::workOut(FastScanOptions::kBlockSize, 2);
     std::printf("\nwhole range from 1, run mode 0      scan s   floor s   scan/floor"
                 "   (fastest of %d rounds)\n", kWholeRangeRounds);
     struct Setup {
@@ -381,7 +400,7 @@ void wholeRange() {
         FastScanOptions options;
         options.threads = setup.threads;
         FastScan scan(options);
-        options.makeSource = [&](const TrialDivider&, std::uint32_t) {
+        options.makeSource = [&](std::uint32_t) {
             return std::make_unique<PrecomputedFacts>(facts, 2);
         };
         FastScan floorScan(options);
@@ -415,6 +434,10 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--facts") == 0) {
         blockFacts();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--whole") == 0) {
+        wholeRange();
         return 0;
     }
     std::printf("hladiny scan benchmark%s\n\n", quick ? " (quick: no whole range)" : "");

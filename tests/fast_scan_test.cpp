@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "fast_scan/generated_facts.h"
+#include "fast_scan/sieved_facts.h"
 #include "scan/levels.h"
 #include "scan/screening_step.h"
 #include "fake_system.h"
@@ -158,6 +160,69 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
 INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
                          ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),
                          [](const auto& test) { return testing::nameOf(test.param); });
+
+// --- Generated facts against the block sieve's -------------------------------
+
+// The facts of the blocks of a scan whose passes begin at `passesBegin`,
+// generated in block order as the lanes' shared source makes them, against
+// the block sieve's, word by word: `blocks` blocks of `blockSize` from the
+// `from`-th block on (the generator starts its buckets anew there), and the
+// last block of the range.
+void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::uint32_t from,
+                     std::uint32_t blocks) {
+    static ScreenTable table = [] {
+        ScreenTable t;
+        fillScreenTable(t);
+        return t;
+    }();
+    GeneratedFacts generated(blockSize);
+    generated.prepare();
+    SievedFacts sieved(blockSize);
+    BlockFacts fromPrefixes(blockSize);
+    BlockFacts fromSieve(blockSize);
+    const auto last = static_cast<std::uint32_t>(kLastExamined);
+    const std::uint32_t allBlocks = (last - passesBegin) / blockSize + 1;
+    std::vector<std::uint32_t> wanted;
+    for (std::uint32_t b = from; b < std::min(allBlocks, from + blocks); ++b) wanted.push_back(b);
+    if (wanted.empty() || wanted.back() != allBlocks - 1) wanted.push_back(allBlocks - 1);
+    for (const std::uint32_t b : wanted) {
+        const std::uint32_t first = passesBegin + b * blockSize;
+        const std::uint32_t count = std::min(blockSize, last - first + 1);
+        const BlockFacts& g = generated.find(fromPrefixes, first, count, table, passesBegin);
+        const BlockFacts& s = sieved.find(fromSieve, first, count, table, passesBegin);
+        SCOPED_TRACE(::testing::Message() << "passes from " << passesBegin << ", block of " << blockSize
+                                          << " from " << first);
+        ASSERT_EQ(g.first, first);
+        ASSERT_EQ(g.count, count);
+        for (std::uint32_t w = 0; w < (count + 63) / 64; ++w) {
+            ASSERT_EQ(g.screened[w], s.screened[w]) << "word " << w;
+            ASSERT_EQ(g.abundant[w], s.abundant[w]) << "word " << w;
+            ASSERT_EQ(g.weird[w], s.weird[w]) << "word " << w;
+        }
+        ASSERT_EQ(g.levels, s.levels);
+    }
+}
+
+TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
+    struct Blocks {
+        std::uint32_t passesBegin;
+        std::uint32_t blockSize;
+        std::uint32_t fromBlock;
+        std::uint32_t blocks;
+    };
+    const Blocks windows[] = {
+        {2, FastScanOptions::kBlockSize, 0, 40 / kScale},   // from the bottom, the perfect entries
+        {3, 4096, 0, 600 / kScale},                         // small blocks, many of them
+        {4001, 64 * 77, 0, 200 / kScale},                   // after a screened start; an odd block size
+        {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan
+        {537213601, FastScanOptions::kBlockSize, 0, 8},     // sums near 2^31
+        {1000000007, FastScanOptions::kBlockSize, 0, 8},
+        {1102690001, 32768, 5, 20},                         // the most divisors
+        {1221000001, FastScanOptions::kBlockSize, 0, 8},    // the top, its last block short
+        {1222000001, 4096, 0, 1},                           // one number: the last one
+    };
+    for (const Blocks& w : windows) expectSameFacts(w.passesBegin, w.blockSize, w.fromBlock, w.blocks);
+}
 
 // --- The level rule --------------------------------------------------------
 

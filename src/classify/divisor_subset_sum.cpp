@@ -44,29 +44,33 @@ struct Search {
     int intervalTop;              // 0..intervalTop reach every value up to reach[intervalTop]
     SearchTrace* trace;           // for the tests and the benchmark, else null
 
-    // Whether divisors 0..top, each taken at most its cap times, add up to t.
-    bool reaches(int top, std::int64_t t, std::int32_t depth) const {
+    // Whether divisors 0..top (top >= intervalTop), each taken at most its
+    // cap times, add up to some value from lo to hi (0 <= lo <= hi).
+    bool reaches(int top, std::int64_t lo, std::int64_t hi, std::int32_t depth) const {
         if (trace != nullptr) {
             ++trace->steps;
             trace->maxDepth = std::max(trace->maxDepth, depth);
         }
         for (;;) {
-            // Within the interval that the first divisors fill, without
-            // walking down to it.
-            if (t <= reach[intervalTop]) return true;
-            while (top > intervalTop && divisor[top] > t) --top;
-            if (t > reach[top]) return false;  // also where top fell to intervalTop
+            // lo itself lies within the interval that the first divisors
+            // fill, without walking down to it.
+            if (lo <= reach[intervalTop]) return true;
+            while (top > intervalTop && divisor[top] > hi) --top;
+            if (lo > reach[top]) return false;  // also where top fell to intervalTop
             // Take c of d, and at most reach[top - 1] from those below it.
             const std::int64_t d = divisor[top];
             const std::int64_t below = reach[top - 1];
-            const std::int64_t most = std::min(cap[top], t / d);
-            const std::int64_t least = t > below ? (t - below + d - 1) / d : 0;
+            const std::int64_t most = std::min(cap[top], hi / d);
+            const std::int64_t least = lo > below ? (lo - below + d - 1) / d : 0;
             if (least > most) return false;  // no multiple of d leaves a rest in reach
             for (std::int64_t c = most; c > least; --c) {
-                if (reaches(top - 1, t - c * d, depth + 1)) return true;
+                if (reaches(top - 1, std::max<std::int64_t>(0, lo - c * d), hi - c * d, depth + 1)) {
+                    return true;
+                }
             }
             // The last choice without a call.
-            t -= least * d;
+            lo = std::max<std::int64_t>(0, lo - least * d);
+            hi -= least * d;
             --top;
         }
     }
@@ -74,9 +78,9 @@ struct Search {
 
 }  // namespace
 
-bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
-                         OddDivisorWork& work, SearchTrace* trace) {
-    HLADINY_ASSERT(target >= 1);
+bool someDivisorsAddUpToWithin(const Factorization& factors, std::int64_t lo, std::int64_t hi,
+                               OddDivisorWork& work, DivisorSet set, SearchTrace* trace) {
+    HLADINY_ASSERT(lo >= 0 && lo <= hi);
     const bool even = factors.count > 0 && factors.factor[0].prime == 2;
     const std::uint32_t twos = even ? factors.factor[0].exponent : 0;
     std::int64_t oddPart = 1;
@@ -85,7 +89,7 @@ bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
     }
     HLADINY_ASSERT((oddPart << twos) >= 2);
 
-    const int count = oddDivisorsUpTo(factors, target, work);
+    const int count = oddDivisorsUpTo(factors, hi, work);
     const std::int32_t* d = work.divisors.data();
     const std::int64_t powers = (std::int64_t{2} << twos) - 1;  // 1 + 2 + ... + 2^k
     std::int64_t* cap = work.cap.data();
@@ -93,13 +97,20 @@ bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
     int intervalTop = 0;
     std::int64_t sum = 0;
     for (int i = 0; i < count; ++i) {
-        // The odd part itself goes without its top power of two: that is n.
-        cap[i] = d[i] == oddPart ? powers / 2 : powers;
+        // Among the proper divisors the odd part goes without its top power
+        // of two: that is n.
+        cap[i] = set == DivisorSet::kProper && d[i] == oddPart ? powers / 2 : powers;
         if (i == intervalTop + 1 && d[i] <= sum + 1) intervalTop = i;
         sum += cap[i] * d[i];
         reach[i] = sum;
     }
-    return Search{d, cap, reach, intervalTop, trace}.reaches(count - 1, target, 1);
+    return Search{d, cap, reach, intervalTop, trace}.reaches(count - 1, lo, hi, 1);
+}
+
+bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target, OddDivisorWork& work,
+                         DivisorSet set, SearchTrace* trace) {
+    HLADINY_ASSERT(target >= 1);
+    return someDivisorsAddUpToWithin(factors, target, target, work, set, trace);
 }
 
 }  // namespace hladiny

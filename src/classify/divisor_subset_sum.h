@@ -32,10 +32,21 @@
 
 namespace hladiny {
 
-// Whether a subset of the proper divisors of the number with these factors
-// (at least 2) adds up to target (at least 1). The trace, where given,
-// counts the calls of the search and its deepest nesting.
+// Which divisors of the number may be taken: its proper divisors, or all of
+// them, the number itself among them.
+enum class DivisorSet { kProper, kAll };
+
+// Whether a subset of the divisors of the number with these factors (at
+// least 2) adds up to target (at least 1). The trace, where given, counts the
+// calls of the search and its deepest nesting.
 bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target,
-                         OddDivisorWork& work, SearchTrace* trace = nullptr);
+                         OddDivisorWork& work, DivisorSet set = DivisorSet::kProper,
+                         SearchTrace* trace = nullptr);
+
+// Whether a subset of those divisors adds up to some value from lo to hi
+// (0 <= lo <= hi); the same search with a range for its target.
+bool someDivisorsAddUpToWithin(const Factorization& factors, std::int64_t lo, std::int64_t hi,
+                               OddDivisorWork& work, DivisorSet set = DivisorSet::kProper,
+                               SearchTrace* trace = nullptr);
 
 }  // namespace hladiny

@@ -33,6 +33,8 @@ struct BlockFacts {
 class BlockFactsSource {
 public:
     virtual ~BlockFactsSource() = default;
+    // Before a scan, on the dialogue thread: whatever the lanes share.
+    virtual void prepare() {}
     // The facts of the `count` numbers from `first` (count at most the block
     // size), when the scan's passes begin at `passesBegin`: worked out into
     // `scratch`, or found elsewhere.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "fast_scan/generated_facts.h"
 #include "fast_scan/line_sink.h"
-#include "fast_scan/sieved_facts.h"
 #include "scan/scan_range.h"
 
 namespace hladiny {
@@ -31,13 +31,15 @@ unsigned threadCount(unsigned asked) {
 
 }  // namespace
 
-FastScan::FastScan(const FastScanOptions& options)
-    : options_(options), divider_(kLastExamined) {
+FastScan::FastScan(const FastScanOptions& options) : options_(options) {
     const unsigned lanes = threadCount(options.threads);
+    if (!options.makeSource) {
+        shared_ = std::make_unique<SharedFacts>(std::make_unique<GeneratedFacts>(options.blockSize),
+                                                options.blockSize, lanes);
+    }
     for (unsigned i = 0; i < lanes; ++i) {
         ScanLane lane;
-        lane.source = options.makeSource ? options.makeSource(divider_, options.blockSize)
-                                         : std::make_unique<SievedFacts>(divider_, options.blockSize);
+        lane.source = options.makeSource ? options.makeSource(options.blockSize) : shared_->laneSource();
         lane.scratch = std::make_unique<BlockFacts>(options.blockSize);
         lanes_.push_back(std::move(lane));
     }
@@ -68,6 +70,7 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
                               2 * LineSink::kMinRoom);
     job.poolBytes = kPoolBytes;
 
+    for (ScanLane& lane : lanes_) lane.source->prepare();
     const LevelTally after = runScanPipeline(lanes_, job, io);
 
     state.current = static_cast<std::int32_t>(kLastExamined) + 1;

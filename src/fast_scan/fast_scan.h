@@ -17,17 +17,19 @@
 #include <memory>
 #include <vector>
 
-#include "classify/block_sieve.h"
-#include "classify/factorize.h"
 #include "fast_scan/block_facts.h"
-#include "scan/scanner.h"
 #include "fast_scan/scan_pipeline.h"
+#include "fast_scan/shared_facts.h"
+#include "scan/scanner.h"
 
 namespace hladiny {
 
 struct FastScanOptions {
-    // Numbers a block: a multiple of 64, at most BlockSieve::kMaxBlockSize.
-    std::uint32_t blockSize = BlockSieve::kMaxBlockSize;
+    // Numbers a block: a multiple of 64. 2^17 by default: a block's facts
+    // (48 KiB) stay in the level-2 cache, and its lines (about 3 MiB) take
+    // well under a millisecond to write.
+    static constexpr std::uint32_t kBlockSize = std::uint32_t{1} << 17;
+    std::uint32_t blockSize = kBlockSize;
     // Threads that do the blocks, the dialogue thread among them: one a
     // core by default; 1 for the dialogue thread alone; more for that many,
     // whatever the machine.
@@ -36,9 +38,9 @@ struct FastScanOptions {
     // Bytes a chunk of lines: 0 for the console's block size (the pipe's
     // buffer, or 1 MiB).
     std::size_t chunkBytes = 0;
-    // Where the facts come from; by default the block sieve (SievedFacts).
-    std::function<std::unique_ptr<BlockFactsSource>(const TrialDivider&, std::uint32_t blockSize)>
-        makeSource;
+    // Where each lane's facts come from; by default one GeneratedFacts
+    // (the candidates from their prefixes) shared by all lanes.
+    std::function<std::unique_ptr<BlockFactsSource>(std::uint32_t blockSize)> makeSource;
 };
 
 class FastScan final : public Scanner {
@@ -50,7 +52,7 @@ public:
 
 private:
     FastScanOptions options_;
-    TrialDivider divider_;
+    std::unique_ptr<SharedFacts> shared_;  // the lanes' facts, unless makeSource gives them
     std::vector<ScanLane> lanes_;  // one a thread; lane 0 is the dialogue thread's
 };
 

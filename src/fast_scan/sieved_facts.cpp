@@ -16,8 +16,8 @@ namespace hladiny {
 // 2^32 for numbers below 2^31.
 static_assert(kLastExamined < (std::int64_t{1} << 31));
 
-SievedFacts::SievedFacts(const TrialDivider& divider, std::uint32_t blockSize)
-    : divider_(divider),
+SievedFacts::SievedFacts(std::uint32_t blockSize)
+    : divider_(static_cast<std::uint32_t>(kLastExamined)),
       sieve_(kLastExamined, blockSize),
       lists_(std::make_unique<WorkLists>()) {}
 

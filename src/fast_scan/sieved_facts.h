@@ -18,7 +18,8 @@ namespace hladiny {
 
 class SievedFacts final : public BlockFactsSource {
 public:
-    SievedFacts(const TrialDivider& divider, std::uint32_t blockSize);
+    // Blocks of at most BlockSieve::kMaxBlockSize numbers.
+    explicit SievedFacts(std::uint32_t blockSize);
 
     const BlockFacts& find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,
                            const ScreenTable& table, std::uint32_t passesBegin) override;
@@ -27,7 +28,7 @@ public:
     }
 
 private:
-    const TrialDivider& divider_;
+    TrialDivider divider_;
     BlockSieve sieve_;
     Factorization factors_;
     std::unique_ptr<WorkLists> lists_;

@@ -1,0 +1,38 @@
+// ScreenBits: the pattern, then the other entries' steps.
+#include "fast_scan/screen_bits.h"
+
+#include "classify/screen_table.h"
+
+namespace hladiny {
+namespace {
+
+constexpr std::uint32_t kPatternPeriod = 360360;  // 8 * 9 * 5 * 7 * 11 * 13
+
+bool dividesPeriod(std::int32_t entry) { return kPatternPeriod % static_cast<std::uint32_t>(entry) == 0; }
+
+}  // namespace
+
+ScreenBits::ScreenBits() : pattern_(kPatternPeriod, false) {
+    for (const std::int32_t entry : kScreenValues) {
+        const auto step = static_cast<std::uint32_t>(entry);
+        if (dividesPeriod(entry)) {
+            pattern_.mark(0, step, true);
+        } else {
+            steps_.push_back(step);
+        }
+    }
+}
+
+void ScreenBits::divisible(std::uint32_t first, std::uint32_t count, std::uint64_t* words) const {
+    const std::uint32_t wordCount = (count + 63) / 64;
+    pattern_.copy(first % kPatternPeriod, words, wordCount);
+    for (const std::uint32_t step : steps_) {
+        const std::uint32_t rest = first % step;
+        for (std::uint32_t j = rest == 0 ? 0 : step - rest; j < count; j += step) {
+            words[j / 64] |= std::uint64_t{1} << (j % 64);
+        }
+    }
+    if (count % 64 != 0) words[wordCount - 1] &= (std::uint64_t{1} << (count % 64)) - 1;
+}
+
+}  // namespace hladiny

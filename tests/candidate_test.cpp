@@ -1,0 +1,237 @@
+// The candidates from their prefixes: the prefix search against brute
+// force, the prime bits against a plain sieve, the member rule's outcomes on
+// known numbers, and the subset search over a range of targets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "classify/candidate_prefixes.h"
+#include "classify/divisor_subset_sum.h"
+#include "classify/factorize.h"
+#include "classify/member_rule.h"
+#include "classify/prime_bits.h"
+#include "classify/screen_table.h"
+
+namespace hladiny {
+namespace {
+
+// Every candidate that the prefixes give, in order: the members m q and the
+// members m P(m).
+std::vector<std::uint32_t> candidatesFromPrefixes(const CandidatePrefixes& prefixes) {
+    PrimeBits primes(prefixes.largestMemberPrime());
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t i = 1; i < prefixes.prefixes().size(); ++i) {
+        const Prefix& prefix = prefixes.prefixes()[i];
+        if (prefix.qHigh <= prefix.largestPrime) continue;
+        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1); q <= prefix.qHigh;
+             q = primes.nextPrime(q + 1)) {
+            const std::uint64_t n = std::uint64_t{prefix.m} * q;
+            if (!isMultipleOfEntry(static_cast<std::int64_t>(n))) found.push_back(static_cast<std::uint32_t>(n));
+        }
+    }
+    for (const RepeatedPrimeMember& member : prefixes.repeatedPrimeMembers()) found.push_back(member.n);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Up to 4 million every pruning of the search cuts somewhere: the bound on
+// m P(m), the table entries, and the abundancy bound for every depth. The
+// candidates it gives are exactly the abundant numbers that no entry
+// divides, each once, found from divisor sums by a sieve.
+TEST(CandidatePrefixes, GiveEveryCandidateOnceUpToABound) {
+    constexpr std::uint32_t kBound = 4000000;
+    std::vector<std::uint64_t> sigma(kBound + 1, 0);
+    for (std::uint32_t d = 1; d <= kBound; ++d) {
+        for (std::uint32_t n = d; n <= kBound; n += d) sigma[n] += d;
+    }
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t n = 1; n <= kBound; ++n) {
+        if (sigma[n] > 2ull * n && !isMultipleOfEntry(n)) expected.push_back(n);
+    }
+    const CandidatePrefixes prefixes(kBound);
+    EXPECT_EQ(candidatesFromPrefixes(prefixes), expected);
+}
+
+// The whole range: the counts that the prefixes give (the candidates
+// counted by an independent sieve of divisor sums: 6950784).
+TEST(CandidatePrefixes, TheWholeRangeHasItsKnownCounts) {
+    const CandidatePrefixes prefixes(1222000001);
+    EXPECT_EQ(prefixes.prefixes().size(), 45027u);  // the root and 45026 prefixes
+    EXPECT_EQ(prefixes.repeatedPrimeMembers().size(), 31531u);
+    EXPECT_EQ(prefixes.largestMemberPrime(), 1222000001u / 70);  // 70 q, 70 the least abundant prefix
+    EXPECT_EQ(candidatesFromPrefixes(prefixes).size(), 6950784u);
+}
+
+TEST(CandidatePrefixes, FactorsOfAPrefixFromItsParents) {
+    const CandidatePrefixes prefixes(1000000);
+    Factorization factors;
+    for (std::uint32_t i = 1; i < prefixes.prefixes().size(); i += 97) {
+        prefixes.factorsOf(i, factors);
+        std::uint64_t product = 1;
+        for (int f = 0; f < factors.count; ++f) {
+            if (f > 0) {
+                ASSERT_LT(factors.factor[f - 1].prime, factors.factor[f].prime);
+            }
+            for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) product *= factors.factor[f].prime;
+        }
+        EXPECT_EQ(product, prefixes.prefixes()[i].m);
+        EXPECT_EQ(divisorSum(factors), prefixes.prefixes()[i].sigma);
+        EXPECT_EQ(factors.factor[factors.count - 1].prime, prefixes.prefixes()[i].largestPrime);
+    }
+}
+
+// --- Prime bits -------------------------------------------------------------
+
+TEST(PrimeBits, AgreeWithAPlainSieveAcrossSegments) {
+    // Several segments of 131072 numbers, and a limit that is itself prime.
+    constexpr std::uint32_t kLimit = 1000003;
+    std::vector<std::uint32_t> expected = oddPrimesUpTo(kLimit);
+    expected.insert(expected.begin(), 2);
+    PrimeBits primes(kLimit);
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t q = primes.nextPrime(0); q != PrimeBits::kNone; q = primes.nextPrime(q + 1)) found.push_back(q);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(primes.nextPrime(kLimit), kLimit);
+    EXPECT_EQ(primes.nextPrime(kLimit + 1), PrimeBits::kNone);
+    // Asked out of order, from segments not yet sieved.
+    PrimeBits fresh(kLimit);
+    for (const std::uint32_t from : {999000u, 524288u, 262145u, 131071u, 3u, 4u, 2u, 1u}) {
+        const auto next = std::lower_bound(expected.begin(), expected.end(), from);
+        EXPECT_EQ(fresh.nextPrime(from), *next) << from;
+    }
+}
+
+// --- The member rule --------------------------------------------------------
+
+// Which way the rule went for one member, from the searches it made.
+struct Outcome {
+    bool weird;
+    std::uint64_t ranges;
+    std::uint64_t allDivisors;
+    std::uint64_t members;
+};
+
+Outcome decide(const CandidatePrefixes& prefixes, std::uint32_t m, std::uint32_t q) {
+    const auto& all = prefixes.prefixes();
+    const auto at = std::find_if(all.begin(), all.end(), [&](const Prefix& p) { return p.m == m; });
+    EXPECT_NE(at, all.end()) << m << " is no prefix";
+    const auto index = static_cast<std::uint32_t>(at - all.begin());
+    MemberRule rule(prefixes);
+    const bool weird = rule.weird(index, q);
+    const auto& searches = rule.searches();
+    return {weird, searches.ranges, searches.allDivisors, searches.members};
+}
+
+TEST(MemberRule, EachOutcomeOnKnownNumbers) {
+    const CandidatePrefixes prefixes(20000000);
+    struct Case {
+        std::uint32_t m;
+        std::uint32_t q;
+        Outcome expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        // 70 is weird, sigma(70) = 144: 70 q with q > 144 is weird at once.
+        {70, 149, {true, 0, 0, 0}, "10430: q above sigma(m)"},
+        // 836 = 4 11 19 is weird, sigma(836) = 1680.
+        {836, 1693, {true, 0, 0, 0}, "1415348: q above sigma(m)"},
+        // Below sigma(70): 69 = 35 + 14 + 10 + 7 + 2 + 1 is in V(70), so s* is
+        // 1 and the member itself is searched; 5810 is semiperfect.
+        {70, 83, {false, 1, 0, 1}, "5810: s* within sigma(m) / q, the member decides"},
+        // 10990 is weird; no m - s for s up to sigma / q is in V(m).
+        {10990, 1753, {true, 1, 0, 0}, "19265470: s* above sigma(m) / q"},
+        {10990, 1693, {true, 1, 0, 1}, "18606070: the member search finds it weird"},
+        // 5810 is semiperfect, and so is every multiple.
+        {5810, 89, {false, 0, 0, 0}, "517090: a semiperfect m"},
+        // 8128 is perfect.
+        {8128, 131, {false, 0, 0, 0}, "1064768: a perfect m"},
+        // Deficient m: q s* in U(m) settles it; else the member is searched.
+        {6490, 61, {false, 0, 1, 0}, "395890: q s* in U(m)"},
+        {6710, 239, {false, 0, 1, 1}, "1603690: not in U(m), the member is semiperfect"},
+        {10, 7, {true, 0, 1, 1}, "70 itself, from m = 10"},
+        {110, 53, {true, 0, 1, 1}, "5830, from m = 110"},
+    };
+    for (const Case& c : cases) {
+        const Outcome got = decide(prefixes, c.m, c.q);
+        EXPECT_EQ(got.weird, c.expected.weird) << c.why;
+        EXPECT_EQ(got.ranges, c.expected.ranges) << c.why;
+        EXPECT_EQ(got.allDivisors, c.expected.allDivisors) << c.why;
+        EXPECT_EQ(got.members, c.expected.members) << c.why;
+    }
+}
+
+// The rule against the search of the member itself, on every candidate m q
+// up to 20 million, one MemberRule for all (as the scan keeps one), so that
+// what it learns of a prefix carries from member to member.
+TEST(MemberRule, AgreesWithTheSearchOfEveryMember) {
+    const CandidatePrefixes prefixes(20000000);
+    PrimeBits primes(prefixes.largestMemberPrime());
+    MemberRule rule(prefixes);
+    OddDivisorWork work;
+    Factorization factors;
+    std::uint64_t weird = 0;
+    for (std::uint32_t i = 1; i < prefixes.prefixes().size(); ++i) {
+        const Prefix& prefix = prefixes.prefixes()[i];
+        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1); q <= prefix.qHigh;
+             q = primes.nextPrime(q + 1)) {
+            const std::uint64_t n = std::uint64_t{prefix.m} * q;
+            if (isMultipleOfEntry(static_cast<std::int64_t>(n))) continue;
+            prefixes.factorsOf(i, factors);
+            factors.factor[factors.count++] = {q, 1};
+            const bool expected =
+                !someDivisorsAddUpTo(factors, static_cast<std::int64_t>(divisorSum(factors) - 2 * n), work);
+            ASSERT_EQ(rule.weird(i, q), expected) << n;
+            weird += expected;
+        }
+    }
+    for (const RepeatedPrimeMember& member : prefixes.repeatedPrimeMembers()) {
+        prefixes.factorsOf(member.prefix, factors);
+        factors.factor[factors.count - 1].exponent += 1;
+        const bool expected =
+            !someDivisorsAddUpTo(factors, static_cast<std::int64_t>(divisorSum(factors) - 2ull * member.n), work);
+        ASSERT_EQ(rule.repeatedPrimeWeird(member.prefix), expected) << member.n;
+        weird += expected;
+    }
+    EXPECT_GT(weird, 0u);
+}
+
+// --- Subset sums over a range of targets ------------------------------------
+
+// For every n up to 600, every range [lo, hi] of widths 0 to 12 from 0 up to
+// the sum of all divisors, and both sets of divisors: against a table of the
+// sums that subsets reach.
+TEST(DivisorSubsetSum, WithinARangeAgreesWithATableOfReachableSums) {
+    constexpr std::uint32_t kLimit = 600;
+    TrialDivider divider(kLimit);
+    Factorization factors;
+    OddDivisorWork work;
+    for (std::uint32_t n = 2; n <= kLimit; ++n) {
+        divider.factorize(n, factors);
+        for (const DivisorSet set : {DivisorSet::kProper, DivisorSet::kAll}) {
+            std::vector<std::int64_t> divisors;
+            for (std::uint32_t d = 1; d <= n; ++d) {
+                if (n % d == 0 && (d < n || set == DivisorSet::kAll)) divisors.push_back(d);
+            }
+            const std::int64_t total = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
+            std::vector<int> reachable(static_cast<std::size_t>(total) + 2, 0);
+            reachable[0] = 1;
+            for (const std::int64_t d : divisors) {
+                for (std::int64_t s = total; s >= d; --s) reachable[static_cast<std::size_t>(s)] |= reachable[static_cast<std::size_t>(s - d)];
+            }
+            for (std::int64_t lo = 0; lo <= total + 1; ++lo) {
+                bool any = false;
+                for (std::int64_t hi = lo; hi <= std::min(lo + 12, total + 1); ++hi) {
+                    any = any || reachable[static_cast<std::size_t>(hi)] != 0;
+                    ASSERT_EQ(someDivisorsAddUpToWithin(factors, lo, hi, work, set), any)
+                        << n << (set == DivisorSet::kAll ? " all" : " proper") << " [" << lo << ", " << hi << "]";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hladiny
