@@ -295,15 +295,18 @@ void blockFacts() {
                 sink = sink + at.sieve.mayBeAbundantWord(b % 64);
             }
             sieveOnly = std::min(sieveOnly, seconds(begin));
-            std::int64_t bySieve = 0;
+            // Block 0 of a scan from `from` starts each source on the scan
+            // (the generated facts file every prefix then, which the
+            // program does once a scan): kept out of the time.
+            std::int64_t bySieve = at.sieved.find(at.scratch, from, kBlock, at.table, from).levels;
             begin = Clock::now();
-            for (std::uint32_t b = 0; b < kBlocks; ++b) {
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) {
                 bySieve += at.sieved.find(at.scratch, from + b * kBlock, kBlock, at.table, from).levels;
             }
             sieved = std::min(sieved, seconds(begin));
-            std::int64_t byPrefixes = 0;
+            std::int64_t byPrefixes = at.generated.find(at.scratch, from, kBlock, at.table, from).levels;
             begin = Clock::now();
-            for (std::uint32_t b = 0; b < kBlocks; ++b) {
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) {
                 byPrefixes += at.generated.find(at.scratch, from + b * kBlock, kBlock, at.table, from).levels;
             }
             generated = std::min(generated, seconds(begin));
@@ -383,20 +386,23 @@ void checkWholeRange(const Measured& m) {
 // to /dev/null and through a pipe to cat.
 constexpr int kWholeRangeRounds = 3;
 
-void wholeRange() {
+// `only`, where given, names the one setup to run ("one", "two", "cat").
+void wholeRange(const char* only = nullptr) {
     // The first pass goes the straightforward way, so the blocks of a scan
     // from 1 begin at 2.
     const auto facts = PrecomputedFacts::workOut(FastScanOptions::kBlockSize, 2);
     std::printf("\nwhole range from 1, run mode 0      scan s   floor s   scan/floor"
                 "   (fastest of %d rounds)\n", kWholeRangeRounds);
     struct Setup {
+        const char* key;
         const char* name;
         unsigned threads;
         Output output;
     };
-    for (const Setup setup : {Setup{"one thread, /dev/null", 1, Output::kDevNull},
-                              Setup{"two threads, /dev/null", 2, Output::kDevNull},
-                              Setup{"two threads, | cat", 2, Output::kPipeToCat}}) {
+    for (const Setup setup : {Setup{"one", "one thread, /dev/null", 1, Output::kDevNull},
+                              Setup{"two", "two threads, /dev/null", 2, Output::kDevNull},
+                              Setup{"cat", "two threads, | cat", 2, Output::kPipeToCat}}) {
+        if (only != nullptr && std::strcmp(only, setup.key) != 0) continue;
         FastScanOptions options;
         options.threads = setup.threads;
         FastScan scan(options);
@@ -437,7 +443,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--whole") == 0) {
-        wholeRange();
+        wholeRange(argc > 2 ? argv[2] : nullptr);
         return 0;
     }
     std::printf("hladiny scan benchmark%s\n\n", quick ? " (quick: no whole range)" : "");

@@ -25,8 +25,9 @@ std::vector<std::uint32_t> candidatesFromPrefixes(const CandidatePrefixes& prefi
     std::vector<std::uint32_t> found;
     for (std::uint32_t i = 1; i < prefixes.prefixes().size(); ++i) {
         const Prefix& prefix = prefixes.prefixes()[i];
-        if (prefix.qHigh <= prefix.largestPrime) continue;
-        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1); q <= prefix.qHigh;
+        const std::uint32_t qHigh = prefixes.qHigh(prefix);
+        if (qHigh <= prefix.largestPrime) continue;
+        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1u); q <= qHigh;
              q = primes.nextPrime(q + 1)) {
             const std::uint64_t n = std::uint64_t{prefix.m} * q;
             if (!isMultipleOfEntry(static_cast<std::int64_t>(n))) found.push_back(static_cast<std::uint32_t>(n));
@@ -51,14 +52,28 @@ TEST(CandidatePrefixes, GiveEveryCandidateOnceUpToABound) {
     for (std::uint32_t n = 1; n <= kBound; ++n) {
         if (sigma[n] > 2ull * n && !isMultipleOfEntry(n)) expected.push_back(n);
     }
-    const CandidatePrefixes prefixes(kBound);
+    CandidatePrefixes prefixes(kBound);
+    prefixes.searchUpTo(kBound);
     EXPECT_EQ(candidatesFromPrefixes(prefixes), expected);
+
+    // Searched in two steps, as a scan from low down does: the same
+    // prefixes, those of the first step at the same places.
+    CandidatePrefixes inSteps(kBound);
+    inSteps.searchUpTo(300000);
+    std::vector<std::uint32_t> firstStep;
+    for (const Prefix& prefix : inSteps.prefixes()) firstStep.push_back(prefix.m);
+    inSteps.searchUpTo(300001);  // the second search goes all the way
+    EXPECT_EQ(inSteps.searchedUpTo(), kBound);
+    for (std::size_t i = 0; i < firstStep.size(); ++i) EXPECT_EQ(inSteps.prefixes()[i].m, firstStep[i]) << i;
+    EXPECT_EQ(inSteps.prefixes().size(), prefixes.prefixes().size());
+    EXPECT_EQ(candidatesFromPrefixes(inSteps), expected);
 }
 
 // The whole range: the counts that the prefixes give (the candidates
 // counted by an independent sieve of divisor sums: 6950784).
 TEST(CandidatePrefixes, TheWholeRangeHasItsKnownCounts) {
-    const CandidatePrefixes prefixes(1222000001);
+    CandidatePrefixes prefixes(1222000001);
+    prefixes.searchUpTo(1222000001);
     EXPECT_EQ(prefixes.prefixes().size(), 45027u);  // the root and 45026 prefixes
     EXPECT_EQ(prefixes.repeatedPrimeMembers().size(), 31531u);
     EXPECT_EQ(prefixes.largestMemberPrime(), 1222000001u / 70);  // 70 q, 70 the least abundant prefix
@@ -66,7 +81,8 @@ TEST(CandidatePrefixes, TheWholeRangeHasItsKnownCounts) {
 }
 
 TEST(CandidatePrefixes, FactorsOfAPrefixFromItsParents) {
-    const CandidatePrefixes prefixes(1000000);
+    CandidatePrefixes prefixes(1000000);
+    prefixes.searchUpTo(1000000);
     Factorization factors;
     for (std::uint32_t i = 1; i < prefixes.prefixes().size(); i += 97) {
         prefixes.factorsOf(i, factors);
@@ -126,7 +142,8 @@ Outcome decide(const CandidatePrefixes& prefixes, std::uint32_t m, std::uint32_t
 }
 
 TEST(MemberRule, EachOutcomeOnKnownNumbers) {
-    const CandidatePrefixes prefixes(20000000);
+    CandidatePrefixes prefixes(20000000);
+    prefixes.searchUpTo(20000000);
     struct Case {
         std::uint32_t m;
         std::uint32_t q;
@@ -167,7 +184,8 @@ TEST(MemberRule, EachOutcomeOnKnownNumbers) {
 // up to 20 million, one MemberRule for all (as the scan keeps one), so that
 // what it learns of a prefix carries from member to member.
 TEST(MemberRule, AgreesWithTheSearchOfEveryMember) {
-    const CandidatePrefixes prefixes(20000000);
+    CandidatePrefixes prefixes(20000000);
+    prefixes.searchUpTo(20000000);
     PrimeBits primes(prefixes.largestMemberPrime());
     MemberRule rule(prefixes);
     OddDivisorWork work;
@@ -175,7 +193,7 @@ TEST(MemberRule, AgreesWithTheSearchOfEveryMember) {
     std::uint64_t weird = 0;
     for (std::uint32_t i = 1; i < prefixes.prefixes().size(); ++i) {
         const Prefix& prefix = prefixes.prefixes()[i];
-        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1); q <= prefix.qHigh;
+        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1u); q <= prefixes.qHigh(prefix);
              q = primes.nextPrime(q + 1)) {
             const std::uint64_t n = std::uint64_t{prefix.m} * q;
             if (isMultipleOfEntry(static_cast<std::int64_t>(n))) continue;

@@ -213,6 +213,7 @@ TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
     const Blocks windows[] = {
         {2, FastScanOptions::kBlockSize, 0, 40 / kScale},   // from the bottom, the perfect entries
         {3, 4096, 0, 600 / kScale},                         // small blocks, many of them
+        {5, 4096, 0, 2060},                                 // across the end of the first search for prefixes
         {4001, 64 * 77, 0, 200 / kScale},                   // after a screened start; an odd block size
         {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan
         {537213601, FastScanOptions::kBlockSize, 0, 8},     // sums near 2^31

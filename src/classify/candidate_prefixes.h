@@ -19,6 +19,14 @@
 //     listed here).
 //
 // docs/ALGORITHMS.md proves that this gives every candidate exactly once.
+//
+// The search with a smaller bound keeps a subset of the nodes, in the same
+// order, and every candidate up to that bound has its prefix among them. So
+// a scan that starts low searches first up to a little past its first
+// blocks (a few thousand prefixes, where all 45026 take a millisecond or
+// two and the memory for them), and up to the last number once it gets
+// there; the second search finds the nodes of the first again, in the same
+// order, and adds only the others, so indices never change.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +36,18 @@
 
 namespace hladiny {
 
+// 16 bytes: a scan that starts high touches every prefix at once, and each
+// page of memory touched the first time costs the system a little.
 struct Prefix {
     std::uint32_t m = 1;
-    std::uint32_t largestPrime = 1;  // P(m); 1 for the root, m = 1
-    std::uint32_t exponent = 0;      // of P(m) in m
     std::uint32_t parent = 0;        // the prefix m / P(m)^exponent
-    std::uint64_t sigma = 1;         // the sum of all divisors of m, exactly
-    // The members m q with a prime q between largestPrime (exclusive) and
-    // qHigh (inclusive) are the candidates of the first kind; none when qHigh
-    // is at most largestPrime.
-    std::uint32_t qHigh = 0;
+    // The sum of all divisors of m, exactly: below 2^32, since m < 2^30
+    // (m P(m) is at most the bound) and no m that a table entry leaves alone
+    // reaches sigma(m) / m = 4 (it has no factor 6, and the product of
+    // p / (p - 1) over 2, 5, 7, ..., 23 is 3.86).
+    std::uint32_t sigma = 1;
+    std::uint16_t largestPrime = 1;  // P(m), at most the root of the bound; 1 for the root
+    std::uint8_t exponent = 0;       // of P(m) in m
 };
 
 // A candidate m P(m): the largest prime more than once.
@@ -48,15 +58,30 @@ struct RepeatedPrimeMember {
 
 class CandidatePrefixes {
 public:
-    // The prefixes of every candidate up to `bound` (below 2^31).
-    explicit CandidatePrefixes(std::uint32_t bound);
+    // For the candidates up to `last` (below 2^31): every member m q up to
+    // last, whatever bound the prefix was found with. Nothing is searched
+    // for yet.
+    explicit CandidatePrefixes(std::uint32_t last);
 
-    std::uint32_t bound() const { return bound_; }
+    std::uint32_t last() const { return last_; }
+    // The bound of the searches so far: every candidate up to it has its
+    // prefix here. 0 before the first.
+    std::uint32_t searchedUpTo() const { return searched_; }
+
+    // Finds the prefixes of the candidates up to `bound` (at most last) not
+    // yet found. The second search that adds anything goes all the way to
+    // last, whatever is asked; later ones have nothing to add.
+    void searchUpTo(std::uint32_t bound);
 
     // Index 0 is the root, m = 1, which has no members; a parent always
     // stands before its children.
     const std::vector<Prefix>& prefixes() const { return prefixes_; }
     const std::vector<RepeatedPrimeMember>& repeatedPrimeMembers() const { return repeated_; }
+
+    // The members m q with a prime q above P(m) and at most qHigh are the
+    // candidates of the first kind: m q within the last number, and
+    // abundant. None when qHigh is at most P(m).
+    std::uint32_t qHigh(const Prefix& prefix) const;
 
     // The largest qHigh of a prefix with members.
     std::uint32_t largestMemberPrime() const { return largestMemberPrime_; }
@@ -65,12 +90,21 @@ public:
     void factorsOf(std::uint32_t index, Factorization& factors) const;
 
 private:
-    void search(std::uint32_t node, std::size_t firstPrime);
+    // The search below `node`, kept at `bound`; `nodeFoundBefore` when the
+    // node was kept at the bound of the search before (`before`), whose
+    // nodes come again in the same order and keep their indices.
+    void search(std::uint32_t node, std::size_t firstPrime, bool nodeFoundBefore);
+    // Whether the loop over r at a node with this abundancy and room (the
+    // most its cofactor y may be) goes on at primes_[i].
+    bool mayLeadToCandidates(double abundancy, std::uint64_t room, std::size_t i) const;
 
-    std::uint32_t bound_;
+    std::uint32_t last_;
+    std::uint32_t searched_ = 0;
+    std::uint32_t bound_ = 0;        // of the search at hand
+    std::uint32_t before_ = 0;       // of the search before it
+    std::uint32_t nextFoundBefore_ = 0;
     std::vector<std::uint32_t> primes_;       // 2 and the odd primes up to the root of the bound
-    std::vector<double> logPrimeSums_;        // sum of log p over primes_[0 .. i - 1]
-    std::vector<double> logMostAbundancy_;    // sum of log(p / (p - 1)) over the same
+    std::vector<double> mostAbundancy_;       // product of p / (p - 1) over primes_[0 .. i - 1]
     std::vector<std::vector<std::uint32_t>> entriesEndingIn_;  // table entries by their largest prime's index
     std::vector<Prefix> prefixes_;
     std::vector<RepeatedPrimeMember> repeated_;

@@ -11,33 +11,51 @@ namespace {
 
 // The least q with q (k + 1) > sigma, given s* > k: every member with such a
 // q is weird.
-std::uint64_t weirdFrom(std::uint64_t sigma, std::uint64_t k) { return sigma / (k + 1) + 1; }
+std::uint32_t weirdFrom(std::uint64_t sigma, std::uint64_t k) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(sigma / (k + 1) + 1, MemberRule::Settled::kNever));
+}
 
 }  // namespace
 
 MemberRule::MemberRule(const CandidatePrefixes& prefixes)
-    : prefixes_(prefixes), known_(prefixes.prefixes().size()) {}
+    : prefixes_(prefixes), known_(prefixes.prefixes().size(), kNotYet) {}
 
 MemberRule::Kind MemberRule::kindOf(std::uint32_t index) {
-    Known& known = known_[index];
-    if (known.kind != Kind::kUnknown) return known.kind;
     const Prefix& prefix = prefixes_.prefixes()[index];
     const auto m = static_cast<std::int64_t>(prefix.m);
     const auto excess = static_cast<std::int64_t>(prefix.sigma) - 2 * m;  // sigma(m) - 2m
-    if (excess < 0) {
-        known.kind = Kind::kDeficient;
-    } else if (excess == 0 || known_[prefix.parent].kind == Kind::kSemiperfect) {
-        // Perfect; or a multiple of a semiperfect number.
-        known.kind = Kind::kSemiperfect;
-    } else {
-        // Some proper divisors add up to m exactly when the others add up
-        // to the excess.
-        ++searches_.kinds;
-        prefixes_.factorsOf(index, factors_);
-        known.kind = someDivisorsAddUpTo(factors_, excess, work_) ? Kind::kSemiperfect : Kind::kWeird;
-        if (known.kind == Kind::kWeird) known.weirdFrom = weirdFrom(prefix.sigma, 0);
+    if (excess < 0) return Kind::kDeficient;
+    if (excess == 0) return Kind::kSemiperfect;  // perfect
+    // Prefixes found by a later search join the list.
+    if (index >= known_.size()) known_.resize(prefixes_.prefixes().size(), kNotYet);
+    std::uint32_t& known = known_[index];
+    if (known == kNotYet) {
+        if (known_[prefix.parent] == kSemiperfectM) {
+            known = kSemiperfectM;  // a multiple of a semiperfect number
+        } else {
+            // Some proper divisors add up to m exactly when the others add
+            // up to the excess.
+            ++searches_.kinds;
+            prefixes_.factorsOf(index, factors_);
+            known = someDivisorsAddUpTo(factors_, excess, work_) ? kSemiperfectM : weirdFrom(prefix.sigma, 0);
+        }
     }
-    return known.kind;
+    return known == kSemiperfectM ? Kind::kSemiperfect : Kind::kWeird;
+}
+
+MemberRule::Settled MemberRule::settled(std::uint32_t index) const {
+    Settled settled;
+    const Prefix& prefix = prefixes_.prefixes()[index];
+    if (prefix.sigma == 2ull * prefix.m) {
+        settled.semiperfectBelow = Settled::kNever;  // perfect
+    } else if (prefix.sigma > 2ull * prefix.m && index < known_.size() && known_[index] != kNotYet) {
+        if (known_[index] == kSemiperfectM) {
+            settled.semiperfectBelow = Settled::kNever;
+        } else {
+            settled.weirdFrom = known_[index];
+        }
+    }
+    return settled;
 }
 
 bool MemberRule::memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma) {
@@ -46,19 +64,9 @@ bool MemberRule::memberWeird(const Factorization& memberFactors, std::uint64_t n
     return !someDivisorsAddUpTo(memberFactors, static_cast<std::int64_t>(sigma - 2 * n), work_);
 }
 
-MemberRule::Settled MemberRule::settled(std::uint32_t index) const {
-    const Known& known = known_[index];
-    Settled settled;
-    if (known.kind == Kind::kSemiperfect) settled.semiperfectBelow = Settled::kNever;
-    if (known.kind == Kind::kWeird) {
-        settled.weirdFrom = static_cast<std::uint32_t>(std::min<std::uint64_t>(known.weirdFrom, Settled::kNever));
-    }
-    return settled;
-}
-
 bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
     const Prefix& prefix = prefixes_.prefixes()[index];
-    HLADINY_ASSERT(q > prefix.largestPrime && q <= prefix.qHigh);
+    HLADINY_ASSERT(q > prefix.largestPrime && q <= prefixes_.qHigh(prefix));
     const Kind kind = kindOf(index);
     if (kind == Kind::kSemiperfect) return false;
 
@@ -67,15 +75,15 @@ bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
     if (kind == Kind::kWeird) {
         // Weird when s* > sigma(m) / q: when no s from 1 to that has m - s
         // in V(m).
+        std::uint32_t& known = known_[index];
         const std::uint64_t most = sigma / q;
-        Known& known = known_[index];
-        if (q >= known.weirdFrom) return true;
+        if (q >= known) return true;
         prefixes_.factorsOf(index, factors_);
         ++searches_.ranges;
         const std::uint64_t lo = m > most ? m - most : 0;
         if (!someDivisorsAddUpToWithin(factors_, static_cast<std::int64_t>(lo),
                                        static_cast<std::int64_t>(m - 1), work_)) {
-            known.weirdFrom = weirdFrom(sigma, most);
+            known = weirdFrom(sigma, most);
             return true;
         }
     } else {
@@ -99,7 +107,7 @@ bool MemberRule::repeatedPrimeWeird(std::uint32_t index) {
     const Prefix& prefix = prefixes_.prefixes()[index];
     prefixes_.factorsOf(index, member_);
     member_.factor[static_cast<std::size_t>(member_.count - 1)].exponent += 1;
-    const std::uint64_t n = std::uint64_t{prefix.m} * prefix.largestPrime;
+    const std::uint64_t n = std::uint64_t{prefix.m} * prefix.largestPrime;  // below 2^31
     return memberWeird(member_, n, divisorSum(member_));
 }
 

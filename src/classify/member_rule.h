@@ -62,20 +62,21 @@ public:
     const Searches& searches() const { return searches_; }
 
 private:
-    enum class Kind : std::uint8_t { kUnknown, kSemiperfect, kWeird, kDeficient };
-    struct Known {
-        Kind kind = Kind::kUnknown;
-        // A weird m: no s up to some k has m - s in V(m), so s* > k, and
-        // every member with q >= weirdFrom = sigma(m) / (k + 1) + 1 has
-        // q s* > sigma(m). At first k = 0: s* >= 1 since m is weird.
-        std::uint64_t weirdFrom = 0;
-    };
+    enum class Kind : std::uint8_t { kSemiperfect, kWeird, kDeficient };
+    // What is known of an abundant m, in 32 bits: kNotYet, kSemiperfect, or
+    // for a weird m its weirdFrom (2 or more): no s up to some k has m - s in
+    // V(m), so s* > k, and every member with q >= sigma(m) / (k + 1) + 1 has
+    // q s* > sigma(m). At first k = 0: s* >= 1 since m is weird. Saturated
+    // at Settled::kNever: every q is below it. A deficient m needs nothing
+    // kept: s* = 2m - sigma(m).
+    static constexpr std::uint32_t kNotYet = 0;
+    static constexpr std::uint32_t kSemiperfectM = 1;
 
     Kind kindOf(std::uint32_t index);
     bool memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma);
 
     const CandidatePrefixes& prefixes_;
-    std::vector<Known> known_;
+    std::vector<std::uint32_t> known_;
     Factorization factors_;  // of the prefix at hand
     Factorization member_;   // of the member at hand
     OddDivisorWork work_;

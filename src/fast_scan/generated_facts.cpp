@@ -22,41 +22,62 @@ GeneratedFacts::GeneratedFacts(std::uint32_t blockSize)
 
 void GeneratedFacts::prepare() {
     if (prefixes_) return;
-    prefixes_ = std::make_unique<const CandidatePrefixes>(static_cast<std::uint32_t>(kLastExamined));
-    primes_ = std::make_unique<PrimeBits>(prefixes_->largestMemberPrime());
+    prefixes_ = std::make_unique<CandidatePrefixes>(static_cast<std::uint32_t>(kLastExamined));
     screen_ = std::make_unique<const ScreenBits>();
+    rule_ = std::make_unique<MemberRule>(*prefixes_);
 }
 
-void GeneratedFacts::startScan(std::uint32_t first, std::uint32_t passesBegin) {
-    const CandidatePrefixes& prefixes = *prefixes_;
-    if (!rule_) {
-        rule_ = std::make_unique<MemberRule>(prefixes);
-        walks_.reserve(prefixes.prefixes().size());
-        for (const Prefix& prefix : prefixes.prefixes()) {
-            walks_.push_back({prefix.m, prefix.qHigh, MemberRule::Settled{}});
-        }
-        nextRepeated_.resize(prefixes.repeatedPrimeMembers().size());
+void GeneratedFacts::searchUpTo(std::uint32_t bound, std::uint32_t first) {
+    const auto prefixesBefore = static_cast<std::uint32_t>(prefixes_->prefixes().size());
+    const auto repeatedBefore = static_cast<std::uint32_t>(prefixes_->repeatedPrimeMembers().size());
+    prefixes_->searchUpTo(bound);
+    const std::vector<Prefix>& all = prefixes_->prefixes();
+    const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();
+    walks_.reserve(all.capacity());
+    for (std::size_t index = walks_.size(); index < all.size(); ++index) {
+        walks_.push_back({all[index].m, prefixes_->qHigh(all[index]), MemberRule::Settled{}});
     }
-    passesBegin_ = passesBegin;
-    const std::uint32_t blocks = (static_cast<std::uint32_t>(kLastExamined) - passesBegin) / blockSize_ + 1;
-    buckets_.reset(blocks, static_cast<std::uint32_t>(prefixes.prefixes().size()));
-    repeatedBucket_.assign(blocks, 0);
+    nextRepeated_.resize(repeated.size());
+    if (!primes_ || primes_->limit() < prefixes_->largestMemberPrime()) {
+        primes_ = std::make_unique<PrimeBits>(prefixes_->largestMemberPrime());
+    }
+    buckets_.reserve(static_cast<std::uint32_t>(all.size()));
+    fileFrom(first, prefixesBefore, repeatedBefore);
+}
 
-    // Every prefix under the block of its first member from `first` on.
-    const std::vector<Prefix>& all = prefixes.prefixes();
-    for (std::uint32_t index = 1; index < all.size(); ++index) {
+void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std::uint32_t fromRepeated) {
+    const std::vector<Prefix>& all = prefixes_->prefixes();
+    for (std::uint32_t index = std::max(fromPrefix, 1u); index < all.size(); ++index) {
         const Prefix& prefix = all[index];
-        if (prefix.qHigh <= prefix.largestPrime) continue;  // no members
-        const std::uint64_t fromFirst = (std::uint64_t{first} + prefix.m - 1) / prefix.m;
-        fileNextMember(index, std::max<std::uint64_t>(prefix.largestPrime + 1, fromFirst));
+        if (walks_[index].qHigh <= prefix.largestPrime) continue;  // no members
+        // The least q with m q >= first, in 32 bits (first < 2^31), where
+        // that is above P(m).
+        std::uint32_t from = prefix.largestPrime + 1u;
+        if (std::uint64_t{prefix.m} * from < first) from = (first - 1) / prefix.m + 1;
+        fileNextMember(index, from);
     }
-    const std::vector<RepeatedPrimeMember>& repeated = prefixes.repeatedPrimeMembers();
-    for (std::uint32_t r = 0; r < repeated.size(); ++r) {
+    const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();
+    for (std::uint32_t r = fromRepeated; r < repeated.size(); ++r) {
         if (repeated[r].n < first) continue;
-        const std::uint32_t block = (repeated[r].n - passesBegin) / blockSize_;
+        const std::uint32_t block = (repeated[r].n - passesBegin_) / blockSize_;
         nextRepeated_[r] = repeatedBucket_[block];
         repeatedBucket_[block] = r + 1;
     }
+}
+
+void GeneratedFacts::startScan(std::uint32_t first, std::uint32_t passesBegin) {
+    passesBegin_ = passesBegin;
+    const auto last = static_cast<std::uint32_t>(kLastExamined);
+    const std::uint32_t blocks = (last - passesBegin) / blockSize_ + 1;
+    buckets_.reset(blocks);
+    repeatedBucket_.assign(blocks, 0);
+    // Prefixes found by an earlier scan, filed anew; then the search, as far
+    // as this scan needs it to begin.
+    if (prefixes_->prefixes().size() > 1) {
+        buckets_.reserve(static_cast<std::uint32_t>(prefixes_->prefixes().size()));
+        fileFrom(first, 1, 0);
+    }
+    searchUpTo(first > last - kFirstSearch ? last : first + kFirstSearch, first);
 }
 
 void GeneratedFacts::fileNextMember(std::uint32_t index, std::uint64_t from) {
@@ -104,6 +125,8 @@ const BlockFacts& GeneratedFacts::find(BlockFacts& facts, std::uint32_t first, s
     HLADINY_ASSERT(first >= passesBegin && first >= 1 && prefixes_ != nullptr);
     if (passesBegin != passesBegin_ || first != expectedFirst_) startScan(first, passesBegin);
     expectedFirst_ = std::uint64_t{first} + blockSize_;
+    // Past the first search: the second, which goes to the end.
+    if (first + (count - 1) > prefixes_->searchedUpTo()) searchUpTo(static_cast<std::uint32_t>(kLastExamined), first);
     facts.first = first;
     facts.count = count;
     facts.levels = 0;  // counted as the members are decided
@@ -115,15 +138,15 @@ const BlockFacts& GeneratedFacts::find(BlockFacts& facts, std::uint32_t first, s
     // 1. The screen bits; 2. the candidates of the block and their kind.
     screen_->divisible(first, count, divisible_.data());
     const std::uint32_t block = (first - passesBegin) / blockSize_;
-    buckets_.drain(block, [&](const MemberBuckets::Node& node) {
+    buckets_.drain(block, [&](const MemberBuckets::Entry* entries, std::uint32_t entryCount) {
         // The prefixes of a node lie anywhere in the list, and so do their
         // members' primes: all are asked for before the first is walked.
-        for (std::uint32_t i = 0; i < node.count; ++i) {
-            __builtin_prefetch(&walks_[node.entry[i].prefix]);
-            primes_->prefetch(node.entry[i].q);
+        for (std::uint32_t i = 0; i < entryCount; ++i) {
+            __builtin_prefetch(&walks_[entries[i].prefix]);
+            primes_->prefetch(entries[i].q);
         }
-        for (std::uint32_t i = 0; i < node.count; ++i) {
-            facts.levels += walkMembers(facts, node.entry[i].prefix, node.entry[i].q, first, count);
+        for (std::uint32_t i = 0; i < entryCount; ++i) {
+            facts.levels += walkMembers(facts, entries[i].prefix, entries[i].q, first, count);
         }
     });
     const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();

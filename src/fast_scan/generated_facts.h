@@ -44,7 +44,17 @@ public:
                            const ScreenTable& table, std::uint32_t passesBegin) override;
 
 private:
+    // The first search for prefixes reaches this far past the start; the
+    // second goes to the end (see classify/candidate_prefixes.h).
+    static constexpr std::uint32_t kFirstSearch = std::uint32_t{1} << 23;
+
     void startScan(std::uint32_t first, std::uint32_t passesBegin);
+    // Searches for the prefixes up to `bound`, grows what the walk keeps
+    // beside them, and files the ones found from `first` on.
+    void searchUpTo(std::uint32_t bound, std::uint32_t first);
+    // Files the prefixes from `fromPrefix` on, and the members m P(m) from
+    // `fromRepeated` on, from `first` on.
+    void fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std::uint32_t fromRepeated);
     // Files prefix `index` under the block of its first member m q with q at
     // least `from`; drops it when none is left.
     void fileNextMember(std::uint32_t index, std::uint64_t from);
@@ -57,7 +67,7 @@ private:
     }
 
     std::uint32_t blockSize_;
-    std::unique_ptr<const CandidatePrefixes> prefixes_;
+    std::unique_ptr<CandidatePrefixes> prefixes_;
     std::unique_ptr<PrimeBits> primes_;
     std::unique_ptr<const ScreenBits> screen_;
 

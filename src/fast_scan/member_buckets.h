@@ -9,13 +9,16 @@
 // one before it learned the next; with the lines of every block passing
 // through the caches in between, that wait is a trip to memory a member.
 //
-// Every node comes from one pool, set up before the scan: a prefix waits in
-// one bucket at a time, so no more nodes are ever in use than one partly
-// filled node a bucket and the full ones.
+// Every node comes from one pool, allocated before the scan: a prefix waits
+// in one bucket at a time, so no more nodes are ever in use than one partly
+// filled node a bucket and the full ones. Nodes are handed out from the
+// freed ones first, then from the pool's untouched end, so that a short run
+// touches (and the system maps) only the memory it uses.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "debug_check.h"
@@ -28,50 +31,64 @@ public:
         std::uint32_t prefix;
         std::uint32_t q;
     };
-    // 15 entries and the node's header: two cache lines.
+    // 15 entries and the index of the next node: two cache lines. Every
+    // node is full but the bucket's last, whose count is kept with the
+    // bucket.
     static constexpr std::uint32_t kNodeEntries = 15;
-    struct Node {
-        std::uint32_t next;   // the next node of the bucket, or kNone
-        std::uint32_t count;  // entries in this node
+    struct alignas(64) Node {
+        std::uint32_t next;  // the next node of the bucket; unset in its last
         Entry entry[kNodeEntries];
     };
 
-    // Empty buckets for `blocks` blocks, for at most `prefixes` entries.
-    void reset(std::uint32_t blocks, std::uint32_t prefixes) {
-        const std::uint32_t most = prefixes / kNodeEntries + std::min(blocks, prefixes) + 1;
-        if (nodes_.size() < most) nodes_.resize(most);
-        for (std::uint32_t i = 0; i < most; ++i) nodes_[i].next = i + 1 < most ? i + 1 : kNone;
-        free_ = 0;
+    // Empty buckets for `blocks` blocks.
+    void reset(std::uint32_t blocks) {
+        free_ = kNone;
+        untouched_ = 0;
         head_.assign(blocks, kNone);
-        tail_.assign(blocks, kNone);
+        tail_.assign(blocks, Tail{kNone, 0});
     }
 
+    // Room for `entries` entries at a time (more prefixes found).
+    void reserve(std::uint32_t entries) {
+        const auto blocks = static_cast<std::uint32_t>(head_.size());
+        const std::uint32_t most = entries / kNodeEntries + std::min(blocks, entries) + 1;
+        if (capacity_ >= most) return;
+        std::unique_ptr<Node[]> larger(new Node[most]);  // left unwritten until handed out
+        std::copy(nodes_.get(), nodes_.get() + untouched_, larger.get());
+        nodes_ = std::move(larger);
+        capacity_ = most;
+    }
+
+    // The count of the bucket's last node is kept beside its index, so that
+    // adding an entry writes the node without first reading it: the node is
+    // seldom in a cache, and a write need not wait for it.
     void add(std::uint32_t block, Entry entry) {
-        std::uint32_t node = tail_[block];
-        if (node == kNone || nodes_[node].count == kNodeEntries) {
+        Tail& tail = tail_[block];
+        if (tail.node == kNone || tail.count == kNodeEntries) {
             const std::uint32_t fresh = take();
-            if (node == kNone) {
+            if (tail.node == kNone) {
                 head_[block] = fresh;
             } else {
-                nodes_[node].next = fresh;
+                nodes_[tail.node].next = fresh;
             }
-            tail_[block] = fresh;
-            node = fresh;
+            tail = {fresh, 0};
         }
-        Node& at = nodes_[node];
-        at.entry[at.count++] = entry;
+        nodes_[tail.node].entry[tail.count++] = entry;
     }
 
-    // Hands the nodes of `block` to visit(const Node&), in order, and frees
-    // each after its visit. visit() may add to other blocks.
+    // Hands the entries of `block`, a node at a time, to visit(const Entry*,
+    // count) in order, and frees each node after its visit. visit() may add
+    // to other blocks; the node after is asked for while one is visited.
     template <typename Visit>
     void drain(std::uint32_t block, Visit visit) {
         std::uint32_t node = head_[block];
+        const Tail tail = tail_[block];
         head_[block] = kNone;
-        tail_[block] = kNone;
+        tail_[block] = {kNone, 0};
         while (node != kNone) {
-            visit(nodes_[node]);
-            const std::uint32_t next = nodes_[node].next;
+            const std::uint32_t next = node == tail.node ? kNone : nodes_[node].next;
+            if (next != kNone) __builtin_prefetch(&nodes_[next]);
+            visit(nodes_[node].entry, node == tail.node ? tail.count : kNodeEntries);
             nodes_[node].next = free_;
             free_ = node;
             node = next;
@@ -82,18 +99,26 @@ private:
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
     std::uint32_t take() {
-        HLADINY_ASSERT(free_ != kNone);  // the pool's size is the most ever in use
-        const std::uint32_t node = free_;
-        free_ = nodes_[node].next;
-        nodes_[node].next = kNone;
-        nodes_[node].count = 0;
+        std::uint32_t node = free_;
+        if (node != kNone) {
+            free_ = nodes_[node].next;
+        } else {
+            HLADINY_ASSERT(untouched_ < capacity_);  // the pool's size is the most ever in use
+            node = untouched_++;
+        }
         return node;
     }
 
-    std::vector<Node> nodes_;
-    std::uint32_t free_ = kNone;
+    std::unique_ptr<Node[]> nodes_;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t free_ = kNone;      // nodes handed back
+    std::uint32_t untouched_ = 0;     // nodes from here on never handed out
+    struct Tail {
+        std::uint32_t node;
+        std::uint32_t count;  // entries in it
+    };
     std::vector<std::uint32_t> head_;
-    std::vector<std::uint32_t> tail_;
+    std::vector<Tail> tail_;
 };
 
 }  // namespace hladiny

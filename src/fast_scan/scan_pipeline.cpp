@@ -77,6 +77,11 @@ private:
                 }
                 pipeline_.push(lane_, {current_, static_cast<std::size_t>(end - current_), why});
                 current_ = nullptr;
+                // The dialogue thread makes its own pause at once, where the
+                // blocks before are passed on already, rather than after
+                // the rest of its block: the level line is on the screen
+                // sooner, and the rest is written while the run waits.
+                if (why == HandOver::kPause && lane_ == 0) pipeline_.passOnReady(false);
             }
             if (why == HandOver::kBlockEnd) return {nullptr, nullptr};
             current_ = pipeline_.take(lane_);
