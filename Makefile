@@ -44,9 +44,9 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHLADINY_WHOLE_RANGE_TEST=OFF
 	cmake --build build-windows -j $(JOBS)
 
-# A test is run a second time only when the first run fails: once, under
-# load, Wine failed a test program that passed on every other run.
+# The wineserver is stopped after the tests, which leave it running a few
+# seconds otherwise.
 windows-test: windows build
-	ctest --test-dir build-windows --output-on-failure -j $(JOBS) --repeat until-pass:2; status=$$?; \
+	ctest --test-dir build-windows --output-on-failure --no-tests=error -j $(JOBS); status=$$?; \
 	  WINEPREFIX=$(CURDIR)/build-windows/wineprefix wineserver -k 2>/dev/null; \
 	  test $$status -eq 0 && bash tests/windows_same_bytes.sh build/hladiny build-windows/hladiny.exe
