@@ -98,7 +98,11 @@ public:
     }
     bool inputReadable() override { return true; }
     OutputKind openOutput() override { return {true, false, pipeBuffer_}; }
-    std::string programName() override { return "hladiny"; }
+    std::size_t programName(char* name, std::size_t room) override {
+        const std::size_t length = std::min<std::size_t>(room, 7);
+        std::memcpy(name, "hladiny", length);
+        return length;
+    }
     std::int64_t milliseconds() override { return 0; }
     [[noreturn]] void terminate(int) override { throw Stop{}; }
 
@@ -213,7 +217,7 @@ public:
         ScreenTable table;
         fillScreenTable(table);
         GeneratedFacts generated(blockSize);
-        generated.prepare();
+        generated.prepare(start);
         auto blocks = std::make_shared<Blocks>();
         const auto last = static_cast<std::uint32_t>(kLastExamined);
         for (std::uint32_t first = start; first <= last; first += blockSize) {
@@ -257,7 +261,7 @@ long peakMemoryKiB(std::int64_t numbers) {
 struct FactsAtHand {
     FactsAtHand() {
         fillScreenTable(table);
-        generated.prepare();
+        generated.prepare(2);
     }
 
     ScreenTable table;

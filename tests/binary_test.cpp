@@ -240,6 +240,46 @@ TEST(Binary, AFileSizeLimitEndsInAReportAndKeepsWhatWasWritten) {
     EXPECT_EQ(file, whole.output.substr(0, 8192));
 }
 
+// Address space stepped down from 64 MiB until the loader itself can no
+// longer start the program: at every step the program either does with less
+// (fewer lanes, smaller chunks, the straightforward passes) and writes the
+// same bytes with status 0, or ends with what it wrote before, a failure
+// report and status 1; never by a signal or an abort. (The sanitizers
+// reserve far more address space than that: not there.)
+TEST(Binary, ShortOfMemoryItDoesWithLessOrReports) {
+#ifdef HLADINY_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
+#else
+    const std::string input = "0\n1221999000\n";
+    const BinaryRun free = runBinary(input);
+    ASSERT_EQ(free.exit.status, 0);
+    bool loaderFailed = false;
+    int sameBytes = 0;
+    for (rlim_t mib = 64; mib >= 2 && !loaderFailed; --mib) {
+        const BinaryRun limited = runBinary(input, [mib] {
+            const rlimit space{mib << 20, mib << 20};
+            setrlimit(RLIMIT_AS, &space);
+        });
+        SCOPED_TRACE(::testing::Message() << mib << " MiB of address space");
+        ASSERT_EQ(limited.exit.signal, 0);
+        if (limited.exit.status == 127 && limited.output.empty()) {
+            loaderFailed = true;  // the loader's own message; the program never ran
+        } else if (limited.exit.status == 0) {
+            EXPECT_TRUE(limited.output == free.output);
+            EXPECT_EQ(limited.error, "");
+            ++sameBytes;
+        } else {
+            EXPECT_EQ(limited.exit.status, 1);
+            EXPECT_EQ(free.output.compare(0, limited.output.size(), limited.output), 0);
+            EXPECT_TRUE(limited.error.starts_with("Exception E")) << limited.error;
+            EXPECT_TRUE(limited.error.ends_with(".\r\n\r\n")) << limited.error;
+        }
+    }
+    EXPECT_TRUE(loaderFailed);
+    EXPECT_GT(sameBytes, 40);  // down to about 7 MiB, the straightforward passes
+#endif
+}
+
 TEST(Binary, SmallLimitsGiveTheSameBytes) {
     // 64 MiB of address space and 8 descriptors. (The sanitizers reserve
     // far more address space than that, so there only the descriptors.)

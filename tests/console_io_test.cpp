@@ -271,6 +271,21 @@ TEST(FailureReport, NamesTheFailureThatHappened) {
          "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n", ""},
         {"a reader gone away", [](FakeSystem& s) { s.outputLimit = 3; }, lineThenAnswer,
          "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 32.\r\n\r\n", "bef"},
+        // A handle that the system gives but that is no stream this way
+        // (Windows, where the shell closed the stream) reads as one that
+        // could not be opened.
+        {"the input is no input", [](FakeSystem& s) { s.readNotOpen = true; }, lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n", "before\r\n"},
+        {"the output is no output", [](FakeSystem& s) { s.writeNotOpen = true; }, lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n", ""},
+        {"memory ran out, after what was written",
+         [](FakeSystem&) {},
+         [](ConsoleIO& io) {
+             io.writeText("before");
+             io.endLine();
+             io.reportFailure(Failure::outOfMemory());
+         },
+         "Exception EOutOfMemory in module hladiny at 00404B10.\r\nOut of memory.\r\n\r\n", "before\r\n"},
     };
     for (const FailureCase& c : cases) {
         FakeSystem system;

@@ -34,6 +34,8 @@ public:
     bool readRefused = false;  // every read fails with readError once input is used up
     SystemError readError{};
     bool inputEndsWithBrokenPipe = false;
+    bool readNotOpen = false;   // every read finds the input no input (as Wine's closed handle)
+    bool writeNotOpen = false;  // every write finds the output no output
     bool inputOpen = true;
     bool outputOpen = true;
     bool terminal = false;
@@ -53,6 +55,7 @@ public:
     Transfer readInput(void* buffer, std::size_t size) override {
         ++reads;
         if (beforeRead) beforeRead(*this);
+        if (readNotOpen) return Transfer::notOpen();
         if (inputPosition == input.size()) {
             if (readRefused) return Transfer::refused(readError);
             return Transfer::ended();
@@ -70,6 +73,7 @@ public:
             return Transfer::moved(size);
         }
         ++writes;
+        if (writeNotOpen) return Transfer::notOpen();
         if (output.size() >= outputLimit) return Transfer::refused(writeError);
         const std::size_t n = std::min(size, outputLimit - output.size());
         output.append(bytes, n);
@@ -81,7 +85,11 @@ public:
     OutputKind openOutput() override {
         return {outputOpen, outputOpen && terminal, outputOpen ? pipeBuffer : 0};
     }
-    std::string programName() override { return "hladiny"; }
+    std::size_t programName(char* name, std::size_t room) override {
+        const std::size_t length = std::min<std::size_t>(room, 7);
+        std::memcpy(name, "hladiny", length);
+        return length;
+    }
     std::int64_t milliseconds() override { return clock; }
     [[noreturn]] void terminate(int status) override { throw Terminated{status}; }
 };

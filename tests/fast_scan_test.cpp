@@ -176,7 +176,7 @@ void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::ui
         return t;
     }();
     GeneratedFacts generated(blockSize);
-    generated.prepare();
+    generated.prepare(passesBegin);
     SievedFacts sieved(blockSize);
     BlockFacts fromPrefixes(blockSize);
     BlockFacts fromSieve(blockSize);

@@ -1,10 +1,11 @@
 // hladiny.exe as a user's script on Windows runs it: its standard streams
 // are pipes made with CreatePipe and given to CreateProcess, or a handle
-// that is no handle at all.
+// that is no handle at all, or one that is not open the way it is used.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -29,7 +30,25 @@ enum class Output {
     kPipe,        // read to its end
     kReaderGone,  // read for a while, then closed
     kNoHandle,    // INVALID_HANDLE_VALUE
+    kReadOnly,    // a file open for reading only
+    kNotAHandle,  // a value that names no handle in the child
 };
+
+enum class Input {
+    kPipe,       // the answers, then the pipe closed
+    kWriteOnly,  // a file open for writing only
+};
+
+// An inheritable handle on a file of this test's own, open one way.
+HANDLE fileOpenFor(DWORD access) {
+    char folder[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, folder);
+    std::string path = folder;
+    path.append("hladiny-windows-binary-test.txt");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
 struct ExeRun {
     std::string output;
@@ -54,10 +73,16 @@ std::string readToEnd(HANDLE from, std::size_t keep = std::string::npos) {
     return text;
 }
 
-ExeRun runExe(const std::string& input, Output output) {
+ExeRun runExe(const std::string& input, Output output, Input inputKind = Input::kPipe) {
     HANDLE inRead, inWrite, outRead = nullptr, outWrite = INVALID_HANDLE_VALUE, errRead, errWrite;
     makePipe(inRead, inWrite, true);
-    if (output != Output::kNoHandle) makePipe(outRead, outWrite, false);
+    if (inputKind == Input::kWriteOnly) {
+        CloseHandle(inRead);
+        inRead = fileOpenFor(GENERIC_WRITE);
+    }
+    if (output == Output::kPipe || output == Output::kReaderGone) makePipe(outRead, outWrite, false);
+    if (output == Output::kReadOnly) outWrite = fileOpenFor(GENERIC_READ);
+    if (output == Output::kNotAHandle) outWrite = reinterpret_cast<HANDLE>(std::uintptr_t{0x4444});
     makePipe(errRead, errWrite, false);
 
     STARTUPINFOA start{};
@@ -76,7 +101,7 @@ ExeRun runExe(const std::string& input, Output output) {
         return run;
     }
     CloseHandle(inRead);
-    if (outWrite != INVALID_HANDLE_VALUE) CloseHandle(outWrite);
+    if (outWrite != INVALID_HANDLE_VALUE && output != Output::kNotAHandle) CloseHandle(outWrite);
     CloseHandle(errWrite);
 
     DWORD written = 0;
@@ -130,6 +155,7 @@ struct FailureRun {
     const char* site;
     const char* message;
     const char* otherMessage;  // what another Windows may say, or nullptr
+    Input inputKind = Input::kPipe;
 };
 
 void PrintTo(const FailureRun& run, std::ostream* out) { *out << run.name; }
@@ -138,7 +164,7 @@ class WindowsExeFailure : public ::testing::TestWithParam<FailureRun> {};
 
 TEST_P(WindowsExeFailure, EndsWithTheReportNamingTheExeAndStatusOne) {
     const FailureRun& c = GetParam();
-    const ExeRun run = runExe(c.input, c.output);
+    const ExeRun run = runExe(c.input, c.output, c.inputKind);
     EXPECT_EQ(run.status, 1u);
     if (c.otherMessage != nullptr && run.error == report(c.site, c.otherMessage)) return;
     EXPECT_EQ(run.error, report(c.site, c.message));
@@ -151,6 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Invalid numeric input", nullptr},
         FailureRun{"NoOutputHandle", "1\r\n1\r\n", Output::kNoHandle, "00402C04", "I/O error 105",
                    nullptr},
+        // A handle that is there but no stream the way it is used is one
+        // that cannot be opened, as on Linux: 105 for the output, 104 for
+        // the input (Wine gives such a handle for a stream the shell closed).
+        FailureRun{"OutputOpenForReading", "1\r\n1\r\n", Output::kReadOnly, "00402C04", "I/O error 105",
+                   nullptr},
+        FailureRun{"OutputNoHandleAtAll", "1\r\n1\r\n", Output::kNotAHandle, "00402C04", "I/O error 105",
+                   nullptr},
+        FailureRun{"InputOpenForWriting", "", Output::kPipe, "00401A10", "I/O error 104", nullptr,
+                   Input::kWriteOnly},
         FailureRun{"ReaderGoneAway", "0\r\n1\r\n", Output::kReaderGone, "00402C6E",
                    "I/O error 232", "I/O error 109"}),
     [](const auto& test) { return std::string(test.param.name); });

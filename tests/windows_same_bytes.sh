@@ -15,7 +15,14 @@ failures=0
 check() {
   local name=$1 input=$2 limit=${3:-}
   printf '%b' "$input" > "$work/input"
-  if [ -n "$limit" ]; then
+  if [ "$limit" = "no output" ]; then
+    "$native" < "$work/input" >&- 2> "$work/linux.err"; linuxStatus=$?
+    wine "$exe" < "$work/input" >&- 2> "$work/windows.err"; windowsStatus=$?
+    : > "$work/linux.out"; : > "$work/windows.out"
+  elif [ "$limit" = "no input" ]; then
+    "$native" <&- > "$work/linux.out" 2> "$work/linux.err"; linuxStatus=$?
+    wine "$exe" <&- > "$work/windows.out" 2> "$work/windows.err"; windowsStatus=$?
+  elif [ -n "$limit" ]; then
     "$native" < "$work/input" 2>/dev/null | head -c "$limit" > "$work/linux.out"
     wine "$exe" < "$work/input" 2>/dev/null | head -c "$limit" > "$work/windows.out"
     linuxStatus=0; windowsStatus=0
@@ -42,6 +49,8 @@ check "start value above the bound, in hexadecimal" '2\r\n$FFFFFFFF\r\n$7FFFFFFF
 check "a negative start value" '0\r\n-6\r\n'
 check "a malformed answer" '1\r\n12abc\r\n'
 check "Ctrl+Z ends the input" '0\r\n1221999990\x1a\r\n5\r\n'
+check "standard output closed" '1\r\n1\r\n' "no output"
+check "standard input closed" '' "no input"
 check "the first 30 MB from 1" '1\r\n1\r\n' 30000000
 check "the first 30 MB above 10^9, run mode 0" '0\r\n1000000000\r\n' 30000000
 

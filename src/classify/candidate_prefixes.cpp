@@ -17,8 +17,6 @@ namespace {
 // whose members all turn out to be deficient (their qHigh is exact).
 constexpr double kMargin = 1e-9;
 
-constexpr std::size_t kRoomForPrefixes = std::size_t{1} << 16;
-
 std::uint32_t largestPrimeOf(std::uint32_t n) {
     std::uint32_t largest = 1;
     for (std::uint32_t p = 2; p * p <= n; ++p) {
@@ -50,9 +48,8 @@ CandidatePrefixes::CandidatePrefixes(std::uint32_t last) : last_(last) {
         entriesEndingIn_[static_cast<std::size_t>(at)].push_back(static_cast<std::uint32_t>(entry));
     }
 
-    // Room for every prefix up to the scan's last number (45026) at once,
-    // so that the list is never copied as it grows.
-    prefixes_.reserve(kRoomForPrefixes);
+    prefixes_.reserve(kMostPrefixes);
+    repeated_.reserve(kMostRepeated);
     prefixes_.push_back(Prefix{});
 }
 
@@ -64,6 +61,7 @@ void CandidatePrefixes::searchUpTo(std::uint32_t bound) {
     nextFoundBefore_ = 1;  // the root stays at index 0
     search(0, 0, true);
     HLADINY_ASSERT(nextFoundBefore_ == foundBefore);  // every node of the search before, again
+    HLADINY_ASSERT(prefixes_.size() <= kMostPrefixes && repeated_.size() <= kMostRepeated);
     searched_ = bound_;
 }
 

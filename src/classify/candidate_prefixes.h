@@ -58,6 +58,12 @@ struct RepeatedPrimeMember {
 
 class CandidatePrefixes {
 public:
+    // Room set aside for the prefixes and the members m P(m) of the last
+    // number examined (45026 and 31531): the lists never move as they grow,
+    // and a scan allocates nothing once it has begun.
+    static constexpr std::size_t kMostPrefixes = 49152;
+    static constexpr std::size_t kMostRepeated = 32768;
+
     // For the candidates up to `last` (below 2^31): every member m q up to
     // last, whatever bound the prefix was found with. Nothing is searched
     // for yet.

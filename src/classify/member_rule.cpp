@@ -17,8 +17,10 @@ std::uint32_t weirdFrom(std::uint64_t sigma, std::uint64_t k) {
 
 }  // namespace
 
-MemberRule::MemberRule(const CandidatePrefixes& prefixes)
-    : prefixes_(prefixes), known_(prefixes.prefixes().size(), kNotYet) {}
+MemberRule::MemberRule(const CandidatePrefixes& prefixes) : prefixes_(prefixes) {
+    known_.reserve(CandidatePrefixes::kMostPrefixes);  // grows in place as prefixes are found
+    known_.resize(prefixes.prefixes().size(), kNotYet);
+}
 
 MemberRule::Kind MemberRule::kindOf(std::uint32_t index) {
     const Prefix& prefix = prefixes_.prefixes()[index];

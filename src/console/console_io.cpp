@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <string>
+#include <new>
 
 #include "console/number_token.h"
 
@@ -17,10 +17,23 @@ constexpr int kLastSeparator = 32;   // bytes 0 to 32 separate tokens
 
 }  // namespace
 
-ConsoleIO::ConsoleIO(SystemCalls& system)
-    : system_(system),
-      output_(new char[kOutputCapacity]),
-      input_(new char[kInputCapacity]) {}
+ConsoleIO::ConsoleIO(SystemCalls& system) : system_(system) {
+    for (const std::size_t size : {kOutputCapacity, kSmallerOutput}) {
+        ownOutput_.reset(new (std::nothrow) char[size]);
+        if (ownOutput_) {
+            output_ = ownOutput_.get();
+            outputCapacity_ = size;
+            break;
+        }
+    }
+    if (!ownOutput_) {
+        output_ = smallestOutput_;
+        outputCapacity_ = kSmallestOutput;
+    }
+    ownInput_.reset(new (std::nothrow) char[kInputCapacity]);
+    input_ = ownInput_ ? ownInput_.get() : smallestInput_;
+    inputCapacity_ = ownInput_ ? kInputCapacity : kSmallestInput;
+}
 
 // --- Input ---------------------------------------------------------------
 
@@ -39,7 +52,7 @@ bool ConsoleIO::fillInput() {
     }
     // The program is about to wait: whoever reads the output sees all of it.
     passOnBeforeReading();
-    const Transfer got = system_.readInput(input_.get(), kInputCapacity);
+    const Transfer got = system_.readInput(input_, inputCapacity_);
     switch (got.outcome) {
         case Transfer::Outcome::kMoved:
             inputBegin_ = 0;
@@ -50,6 +63,10 @@ bool ConsoleIO::fillInput() {
             return false;
         case Transfer::Outcome::kRefused:
             failure_ = Failure::system(got.error, FailureSite::kReadInput);
+            return false;
+        case Transfer::Outcome::kNotOpen:  // as when the input could not be opened
+            failure_ = Failure::console(kInputNotOpen, FailureSite::kOpenInput);
+            endOfInput_ = true;
             return false;
     }
     return false;
@@ -123,7 +140,7 @@ void ConsoleIO::openOutput() {
 void ConsoleIO::flushOutput() {
     const std::size_t held = used_;
     used_ = 0;
-    writeOut(output_.get(), held);
+    writeOut(output_, held);
     if (console_) lastPassOn_ = system_.milliseconds();
 }
 
@@ -132,6 +149,12 @@ void ConsoleIO::writeOut(const char* bytes, std::size_t size) {
     std::size_t left = size;
     while (left > 0 && !outputClosed_) {
         const Transfer written = system_.write(Stream::kOutput, next, left);
+        if (written.outcome == Transfer::Outcome::kNotOpen) {
+            // As when the output could not be opened: nothing more goes.
+            failure_ = Failure::console(kOutputNotOpen, FailureSite::kOpenOutput);
+            outputClosed_ = true;
+            return;
+        }
         if (written.outcome != Transfer::Outcome::kMoved) {
             failure_ = Failure::system(written.error, FailureSite::kWriteOutput);
             return;
@@ -161,8 +184,8 @@ void ConsoleIO::passOnAll() {
 void ConsoleIO::append(const char* bytes, std::size_t size) {
     if (!outputOpened_) openOutput();
     if (outputClosed_) return;
-    if (kOutputCapacity - used_ < size) passOnAll();
-    std::copy(bytes, bytes + size, output_.get() + used_);
+    if (outputCapacity_ - used_ < size) passOnAll();
+    std::copy(bytes, bytes + size, output_ + used_);
     used_ += size;
 }
 
@@ -219,10 +242,12 @@ void ConsoleIO::reportFailure(const Failure& failure) {
     flushOutput();
     if (failure_.pending()) reported = failure_;
 
-    const std::string text = failureReport(reported, system_.programName());
+    char name[kProgramNameRoom];
+    const std::size_t nameLength = system_.programName(name, sizeof name);
+    const FailureReport text = failureReport(reported, {name, nameLength});
     // One write for the report, one for the empty line after it; a failure of
     // either is ignored, there is nowhere left to tell.
-    (void)system_.write(Stream::kError, text.data(), text.size());
+    (void)system_.write(Stream::kError, text.view().data(), text.view().size());
     (void)system_.write(Stream::kError, kLineEnd.data(), kLineEnd.size());
     system_.terminate(1);
     std::abort();  // terminate() never returns; this tells the compiler so

@@ -18,6 +18,11 @@
 //
 // The fast scan writes its lines into chunks of its own and hands each to
 // passOn(), which passes it on after everything held.
+//
+// The buffers are as large as memory allows: where 1 MiB of output (or 64
+// KiB of input) cannot be had, smaller ones, and at the least the small
+// ones kept inside the object, so that a console can always be made. Neither
+// they nor the failure report need memory once the console is made.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +40,10 @@ class ConsoleIO {
 public:
     static constexpr std::size_t kOutputCapacity = std::size_t{1} << 20;
     static constexpr std::size_t kInputCapacity = std::size_t{1} << 16;
+    // What the console falls back to: 64 KiB from the heap, then these.
+    static constexpr std::size_t kSmallerOutput = std::size_t{1} << 16;
+    static constexpr std::size_t kSmallestOutput = 4096;
+    static constexpr std::size_t kSmallestInput = 512;
 
     // How long finished lines may wait on a console: under one refresh of a
     // 60 Hz screen (16.7 ms), with room for the coarse clock's few
@@ -83,7 +92,9 @@ private:
 
     SystemCalls& system_;
 
-    std::unique_ptr<char[]> output_;
+    std::unique_ptr<char[]> ownOutput_;  // from the heap, where it could be had
+    char* output_ = nullptr;
+    std::size_t outputCapacity_ = 0;
     std::size_t used_ = 0;
     bool outputOpened_ = false;
     bool outputClosed_ = false;
@@ -92,13 +103,18 @@ private:
     std::size_t pipeBuffer_ = 0;
     bool lineOpen_ = false;  // text written since the last line end
 
-    std::unique_ptr<char[]> input_;
+    std::unique_ptr<char[]> ownInput_;
+    char* input_ = nullptr;
+    std::size_t inputCapacity_ = 0;
     std::size_t inputBegin_ = 0;
     std::size_t inputEnd_ = 0;
     bool inputOpened_ = false;
     bool endOfInput_ = false;
 
     Failure failure_;
+
+    char smallestOutput_[kSmallestOutput];
+    char smallestInput_[kSmallestInput];
 };
 
 // The wait for Enter: discardLine alone. It returns once a line end has been

@@ -23,50 +23,61 @@ const char* tableMessage(int code) {
     }
 }
 
-std::string ioError(int code) { return "I/O error " + std::to_string(code); }
+FailureMessage ioError(int code) {
+    FailureMessage message;
+    message.append("I/O error ").appendNumber(code);
+    return message;
+}
+
+FailureMessage plain(const char* text) {
+    FailureMessage message;
+    message.append(text);
+    return message;
+}
 
 }  // namespace
 
 const char* failureKind(const Failure& failure) {
-    return failure.source == Failure::Source::kNegativeNumber ? "ERangeError"
-                                                              : "EInOutError";
+    switch (failure.source) {
+        case Failure::Source::kNegativeNumber: return "ERangeError";
+        case Failure::Source::kOutOfMemory: return "EOutOfMemory";
+        case Failure::Source::kUnexpected: return "EExternalException";
+        default: return "EInOutError";
+    }
 }
 
-std::string failureMessage(const Failure& failure) {
+FailureMessage failureMessage(const Failure& failure) {
     switch (failure.source) {
         case Failure::Source::kConsole: {
             const char* message = tableMessage(failure.code);
-            return message != nullptr ? message : ioError(failure.code);
+            return message != nullptr ? plain(message) : ioError(failure.code);
         }
         case Failure::Source::kSystem:
             // Only the errors that the platform named as table codes read
             // as the table's messages; every other keeps its own number.
-            return failure.tableCode != 0 ? tableMessage(failure.tableCode)
-                                          : ioError(failure.code);
-        case Failure::Source::kNegativeNumber:
-            return "The number " + std::to_string(failure.code) +
-                   " is negative and has no divisors to search; the scan stops here";
+            return failure.tableCode != 0 ? plain(tableMessage(failure.tableCode)) : ioError(failure.code);
+        case Failure::Source::kNegativeNumber: {
+            FailureMessage message;
+            message.append("The number ").appendNumber(failure.code);
+            message.append(" is negative and has no divisors to search; the scan stops here");
+            return message;
+        }
+        case Failure::Source::kOutOfMemory: return plain("Out of memory");
+        case Failure::Source::kUnexpected: return plain("External exception");
         case Failure::Source::kNone: break;
     }
     return {};
 }
 
-std::string failureReport(const Failure& failure, const std::string& programName) {
-    std::string message = failureMessage(failure);
-    if (!message.empty() && message.back() != '.') message += '.';
+FailureReport failureReport(const Failure& failure, std::string_view programName) {
+    FailureMessage message = failureMessage(failure);
+    if (!message.empty() && message.back() != '.') message.append(".");
     char location[9];
-    std::snprintf(location, sizeof location, "%08X",
-                  static_cast<unsigned>(failure.site));
-    std::string text = "Exception ";
-    text += failureKind(failure);
-    text += " in module ";
-    text += programName;
-    text += " at ";
-    text += location;
-    text += ".";
-    text += kLineEnd;
-    text += message;
-    text += kLineEnd;
+    std::snprintf(location, sizeof location, "%08X", static_cast<unsigned>(failure.site));
+    FailureReport text;
+    text.append("Exception ").append(failureKind(failure)).append(" in module ").append(programName);
+    text.append(" at ").append(location).append(".").append(kLineEnd);
+    text.append(message.view()).append(kLineEnd);
     return text;
 }
 

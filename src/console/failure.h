@@ -9,8 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
+#include "console/fixed_text.h"
 #include "console/system_calls.h"
 
 namespace hladiny {
@@ -23,6 +24,8 @@ enum class FailureSite : std::uint32_t {
     kOpenOutput = 0x00402C04,
     kWriteOutput = 0x00402C6E,
     kNegativeNumber = 0x00403E1A,
+    kOutOfMemory = 0x00404B10,
+    kUnexpected = 0x00404B3C,
 };
 
 // The codes that the console sets by itself.
@@ -31,7 +34,9 @@ inline constexpr int kOutputNotOpen = 105;
 inline constexpr int kInvalidNumericInput = 106;
 
 struct Failure {
-    enum class Source { kNone, kConsole, kSystem, kNegativeNumber };
+    // kOutOfMemory: memory for the run could not be had, even with less;
+    // kUnexpected: anything else thrown that nothing below caught.
+    enum class Source { kNone, kConsole, kSystem, kNegativeNumber, kOutOfMemory, kUnexpected };
 
     Source source = Source::kNone;
     int code = 0;       // console code, system error number, or the negative number
@@ -49,15 +54,20 @@ struct Failure {
     static Failure negativeNumber(std::int32_t number) {
         return {Source::kNegativeNumber, number, 0, FailureSite::kNegativeNumber};
     }
+    static Failure outOfMemory() { return {Source::kOutOfMemory, 0, 0, FailureSite::kOutOfMemory}; }
+    static Failure unexpected() { return {Source::kUnexpected, 0, 0, FailureSite::kUnexpected}; }
 };
 
 // The name of the failure's kind, as the first line of the report shows it.
 const char* failureKind(const Failure& failure);
 
 // The message of the report's second line, before its full stop.
-std::string failureMessage(const Failure& failure);
+using FailureMessage = FixedText<128>;
+FailureMessage failureMessage(const Failure& failure);
 
-// The whole text of the report, without the extra line end that follows it.
-std::string failureReport(const Failure& failure, const std::string& programName);
+// The whole text of the report, without the extra line end that follows it:
+// the message, the kind and the location, and the program's name.
+using FailureReport = FixedText<kProgramNameRoom + 256>;
+FailureReport failureReport(const Failure& failure, std::string_view programName);
 
 }  // namespace hladiny

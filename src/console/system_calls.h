@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace hladiny {
 
@@ -33,6 +32,9 @@ struct Transfer {
         kMoved,    // `bytes` moved (a write may be short; a read gives at least 1)
         kEnded,    // reads only: the input has ended (no bytes, or the writer is gone)
         kRefused,  // the system refused: `error` says why
+        kNotOpen,  // the stream is no stream this way: a missing or invalid handle,
+                   // or one not open for it (found only where the system can tell
+                   // no sooner than at a transfer)
     };
     Outcome outcome = Outcome::kMoved;
     std::size_t bytes = 0;
@@ -41,7 +43,11 @@ struct Transfer {
     static Transfer moved(std::size_t bytes) { return {Outcome::kMoved, bytes, {}}; }
     static Transfer ended() { return {Outcome::kEnded, 0, {}}; }
     static Transfer refused(SystemError error) { return {Outcome::kRefused, 0, error}; }
+    static Transfer notOpen() { return {Outcome::kNotOpen, 0, {}}; }
 };
+
+// The most bytes of the program's name that the failure report shows.
+inline constexpr std::size_t kProgramNameRoom = 4096;
 
 // What standard output is, as learned when it is opened.
 struct OutputKind {
@@ -69,8 +75,9 @@ public:
     virtual OutputKind openOutput() = 0;
 
     // The file name of the running program, without its directory, in the
-    // console's character set.
-    virtual std::string programName() = 0;
+    // console's character set: at most `room` bytes into `name`, and their
+    // count. Without allocation: the report may be made when memory is out.
+    virtual std::size_t programName(char* name, std::size_t room) = 0;
 
     // A monotonic clock in milliseconds; only differences count.
     virtual std::int64_t milliseconds() = 0;

@@ -1,22 +1,19 @@
 // The real SystemCalls on POSIX systems: descriptors 0, 1 and 2 of this
-// process.
+// process, through the table of calls.
 //
-// Here errno is read right after the call that set it and turned into the
-// seam's explicit outcomes: EINTR is retried, EAGAIN (a descriptor left in
-// non-blocking mode by whoever started the program) is waited for with
-// poll, EPIPE on a read is the end of the input, and the errors that the
-// message table names are given its codes.
+// errno is read right after the call that set it and turned into the seam's
+// explicit outcomes.
 #include "console/system_calls_posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace hladiny {
 namespace {
@@ -45,120 +42,127 @@ SystemError posixSystemError(int number) {
     return {tableCode, number};
 }
 
-namespace {
+const PosixCalls& systemPosixCalls() {
+    static const PosixCalls calls{
+        [](int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); },
+        [](int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); },
+        [](pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); },
+        [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+        [](int fd, struct stat* info) { return ::fstat(fd, info); },
+        [](int fd) { return ::isatty(fd); },
+        [](const char* path, char* buffer, std::size_t size) { return ::readlink(path, buffer, size); },
+    };
+    return calls;
+}
 
 // After a failed call: whether to try it again (interrupted, or a
 // non-blocking descriptor that is now ready). errno is kept for the caller
 // when the answer is no.
-bool tryAgain(int fd, short events) {
+bool PosixSystem::tryAgain(int fd, short events) {
     const int error = errno;
     if (error == EINTR) return true;
     if (error != EAGAIN && error != EWOULDBLOCK) return false;
     struct pollfd request {fd, events, 0};
-    if (::poll(&request, 1, -1) < 0 && errno != EINTR) {
+    if (calls_.poll(&request, 1, -1) < 0 && errno != EINTR) {
         errno = error;
         return false;
     }
     return true;
 }
 
-class PosixSystem final : public SystemCalls {
-public:
-    PosixSystem() {
+Transfer PosixSystem::readInput(void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = calls_.read(kInput, buffer, size);
+        if (got > 0) return Transfer::moved(static_cast<std::size_t>(got));
+        if (got == 0) return Transfer::ended();
+        if (tryAgain(kInput, POLLIN)) continue;
+        if (errno == EPIPE) return Transfer::ended();  // the writer is gone
+        return Transfer::refused(posixSystemError(errno));
+    }
+}
+
+Transfer PosixSystem::write(Stream stream, const void* bytes, std::size_t size) {
+    const int fd = stream == Stream::kOutput ? kOutput : kError;
+    for (;;) {
+        const ssize_t written = calls_.write(fd, bytes, size);
+        if (written >= 0) return Transfer::moved(static_cast<std::size_t>(written));
+        if (tryAgain(fd, POLLOUT)) continue;
+        return Transfer::refused(posixSystemError(errno));
+    }
+}
+
+bool PosixSystem::inputReadable() {
+    const int flags = calls_.fcntl(kInput, F_GETFL, 0);
+    return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
+}
+
+OutputKind PosixSystem::openOutput() {
+    OutputKind kind;
+    const int flags = calls_.fcntl(kOutput, F_GETFL, 0);
+    struct stat info {};
+    // The kind of file must be known as well: a descriptor whose fstat
+    // fails counts as one that cannot be opened.
+    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || calls_.fstat(kOutput, &info) != 0) {
+        return kind;
+    }
+    kind.open = true;
+    kind.console = calls_.isatty(kOutput) == 1;
+    if (S_ISFIFO(info.st_mode)) kind.pipeBuffer = pipeBuffer();
+    return kind;
+}
+
+// The buffer of the pipe on standard output, enlarged where the system
+// allows; where it refuses, the pipe keeps the size it has.
+std::size_t PosixSystem::pipeBuffer() {
+#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
+    (void)calls_.fcntl(kOutput, F_SETPIPE_SZ, kWantedPipeBuffer);
+    const int size = calls_.fcntl(kOutput, F_GETPIPE_SZ, 0);
+    if (size > 0) return static_cast<std::size_t>(size);
+#endif
+    return 65536;  // the usual size where it cannot be asked
+}
+
+std::size_t PosixSystem::programName(char* name, std::size_t room) {
+    // /proc/self/exe names the file that is really running, whatever the
+    // caller put in argv[0].
+    char path[kProgramNameRoom];
+    const ssize_t length = calls_.readlink("/proc/self/exe", path, sizeof path);
+    std::string_view found = "hladiny";
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof path) {
+        found = {path, static_cast<std::size_t>(length)};
+        static constexpr std::string_view kDeleted = " (deleted)";
+        if (found.size() > kDeleted.size() && found.ends_with(kDeleted)) found.remove_suffix(kDeleted.size());
+        const std::size_t slash = found.rfind('/');
+        if (slash != std::string_view::npos) found.remove_prefix(slash + 1);
+    }
+    const std::size_t copied = found.size() < room ? found.size() : room;
+    std::memcpy(name, found.data(), copied);
+    return copied;
+}
+
+std::int64_t PosixSystem::milliseconds() {
+    // The coarse clock is read without a system call and is exact to a few
+    // milliseconds, which is all the console's frame needs.
+    timespec now{};
+#ifdef CLOCK_MONOTONIC_COARSE
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+void PosixSystem::terminate(int status) { std::_Exit(status); }
+
+SystemCalls& realSystem() {
+    static PosixSystem system = [] {
         // A write into a closed pipe (EPIPE) or past the file-size limit
         // (EFBIG) is a refused write that the failure report names; the
         // signals that would otherwise end the process first are ignored.
         std::signal(SIGPIPE, SIG_IGN);
         std::signal(SIGXFSZ, SIG_IGN);
-    }
-
-    Transfer readInput(void* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t got = ::read(kInput, buffer, size);
-            if (got > 0) return Transfer::moved(static_cast<std::size_t>(got));
-            if (got == 0) return Transfer::ended();
-            if (tryAgain(kInput, POLLIN)) continue;
-            if (errno == EPIPE) return Transfer::ended();  // the writer is gone
-            return Transfer::refused(posixSystemError(errno));
-        }
-    }
-
-    Transfer write(Stream stream, const void* bytes, std::size_t size) override {
-        const int fd = stream == Stream::kOutput ? kOutput : kError;
-        for (;;) {
-            const ssize_t written = ::write(fd, bytes, size);
-            if (written >= 0) return Transfer::moved(static_cast<std::size_t>(written));
-            if (tryAgain(fd, POLLOUT)) continue;
-            return Transfer::refused(posixSystemError(errno));
-        }
-    }
-
-    bool inputReadable() override {
-        const int flags = ::fcntl(kInput, F_GETFL);
-        return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
-    }
-
-    OutputKind openOutput() override {
-        OutputKind kind;
-        const int flags = ::fcntl(kOutput, F_GETFL);
-        struct stat info {};
-        // The kind of file must be known as well: a descriptor whose fstat
-        // fails counts as one that cannot be opened.
-        if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || ::fstat(kOutput, &info) != 0) {
-            return kind;
-        }
-        kind.open = true;
-        kind.console = ::isatty(kOutput) == 1;
-        if (S_ISFIFO(info.st_mode)) kind.pipeBuffer = pipeBuffer();
-        return kind;
-    }
-
-    std::string programName() override {
-        // /proc/self/exe names the file that is really running, whatever the
-        // caller put in argv[0].
-        char path[4096];
-        const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-        if (length <= 0) return "hladiny";
-        std::string name(path, static_cast<std::size_t>(length));
-        static constexpr std::string_view kDeleted = " (deleted)";
-        if (name.size() > kDeleted.size() && name.ends_with(kDeleted)) {
-            name.resize(name.size() - kDeleted.size());
-        }
-        const std::size_t slash = name.rfind('/');
-        return slash == std::string::npos ? name : name.substr(slash + 1);
-    }
-
-    std::int64_t milliseconds() override {
-        // The coarse clock is read without a system call and is exact to a
-        // few milliseconds, which is all the console's frame needs.
-        timespec now{};
-#ifdef CLOCK_MONOTONIC_COARSE
-        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-#else
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-#endif
-        return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-    }
-
-    [[noreturn]] void terminate(int status) override { std::_Exit(status); }
-
-private:
-    // The buffer of the pipe on standard output, enlarged where the system
-    // allows; where it refuses, the pipe keeps the size it has.
-    static std::size_t pipeBuffer() {
-#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
-        (void)::fcntl(kOutput, F_SETPIPE_SZ, kWantedPipeBuffer);
-        const int size = ::fcntl(kOutput, F_GETPIPE_SZ);
-        if (size > 0) return static_cast<std::size_t>(size);
-#endif
-        return 65536;  // the usual size where it cannot be asked
-    }
-};
-
-}  // namespace
-
-SystemCalls& realSystem() {
-    static PosixSystem system;
+        return PosixSystem();
+    }();
     return system;
 }
 

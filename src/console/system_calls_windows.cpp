@@ -1,17 +1,15 @@
-// The real SystemCalls on Windows: the standard handles of this process.
+// The real SystemCalls on Windows: the standard handles of this process,
+// through the table of calls.
 //
-// ReadFile and WriteFile on the handles of GetStdHandle, their errors read
-// from GetLastError right after the call and turned into the seam's explicit
-// outcomes: a read of no bytes and a broken pipe are the end of the input.
-// A console is what GetConsoleMode accepts (the NUL device is a character
-// device too, but no console). The program's name is converted to the
-// console's OEM code page for the failure report.
+// Errors are read from GetLastError right after the call and turned into
+// the seam's explicit outcomes. A console is what GetConsoleMode accepts
+// (the NUL device is a character device too, but no console). The
+// program's name is converted to the console's OEM code page for the
+// failure report.
 #include "console/system_calls_windows.h"
 
-#include <windows.h>
-
 #include <algorithm>
-#include <string>
+#include <cstring>
 
 namespace hladiny {
 
@@ -28,83 +26,100 @@ constexpr std::size_t kMostBytesACall = std::size_t{1} << 30;
 
 bool validHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
-class WindowsSystem final : public SystemCalls {
-public:
-    Transfer readInput(void* buffer, std::size_t size) override {
-        const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-        DWORD got = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min(size, kMostBytesACall));
-        if (!::ReadFile(input, buffer, wanted, &got, nullptr)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_BROKEN_PIPE) return Transfer::ended();  // the writer is gone
-            return Transfer::refused(windowsSystemError(error));
-        }
-        if (got == 0) return Transfer::ended();
-        return Transfer::moved(got);
-    }
-
-    Transfer write(Stream stream, const void* bytes, std::size_t size) override {
-        const HANDLE output =
-            ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-        DWORD written = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min(size, kMostBytesACall));
-        if (!::WriteFile(output, bytes, wanted, &written, nullptr)) {
-            return Transfer::refused(windowsSystemError(::GetLastError()));
-        }
-        return Transfer::moved(written);
-    }
-
-    bool inputReadable() override { return validHandle(::GetStdHandle(STD_INPUT_HANDLE)); }
-
-    OutputKind openOutput() override {
-        OutputKind kind;
-        const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-        if (!validHandle(output)) return kind;
-        // The kind of file must be known: an unknown type with an error is
-        // a handle that cannot be opened.
-        ::SetLastError(NO_ERROR);
-        if (::GetFileType(output) == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return kind;
-        kind.open = true;
-        DWORD mode = 0;
-        kind.console = ::GetConsoleMode(output, &mode) != 0;
-        return kind;
-    }
-
-    std::string programName() override {
-        char path[MAX_PATH + 1] = {};
-        const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return "hladiny.exe";
-        std::string name(path, length);
-        const std::size_t separator = name.find_last_of("\\/");
-        if (separator != std::string::npos) name.erase(0, separator + 1);
-        // The console shows the OEM code page; only this name can hold
-        // letters outside ASCII.
-        std::string oem(name.size(), '\0');
-        if (!::CharToOemBuffA(name.data(), oem.data(), static_cast<DWORD>(name.size()))) return name;
-        return oem;
-    }
-
-    std::int64_t milliseconds() override {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return now.QuadPart * 1000 / frequency_;
-    }
-
-    [[noreturn]] void terminate(int status) override {
-        ::ExitProcess(static_cast<UINT>(status));
-    }
-
-    WindowsSystem() {
-        LARGE_INTEGER frequency;
-        ::QueryPerformanceFrequency(&frequency);
-        frequency_ = frequency.QuadPart;
-    }
-
-private:
-    LONGLONG frequency_ = 1000;
-};
+// Whether a failed transfer says that the handle is no stream this way.
+bool notOpen(DWORD error, bool movedBefore) {
+    return error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION ||
+           (error == ERROR_ACCESS_DENIED && !movedBefore);
+}
 
 }  // namespace
+
+const WindowsCalls& systemWindowsCalls() {
+    static const WindowsCalls calls{&::GetStdHandle,   &::ReadFile,     &::WriteFile,   &::GetFileType,
+                                    &::GetConsoleMode, &::GetLastError, &::SetLastError};
+    return calls;
+}
+
+WindowsSystem::WindowsSystem(const WindowsCalls& calls) : calls_(calls) {
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    frequency_ = frequency.QuadPart;
+}
+
+Transfer WindowsSystem::readInput(void* buffer, std::size_t size) {
+    const HANDLE input = calls_.getStdHandle(STD_INPUT_HANDLE);
+    DWORD got = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, kMostBytesACall));
+    if (!calls_.readFile(input, buffer, wanted, &got, nullptr)) {
+        const DWORD error = calls_.getLastError();
+        if (error == ERROR_BROKEN_PIPE) return Transfer::ended();  // the writer is gone
+        if (notOpen(error, inputMoved_)) return Transfer::notOpen();
+        return Transfer::refused(windowsSystemError(error));
+    }
+    if (got == 0) return Transfer::ended();
+    inputMoved_ = true;
+    return Transfer::moved(got);
+}
+
+Transfer WindowsSystem::write(Stream stream, const void* bytes, std::size_t size) {
+    const bool toOutput = stream == Stream::kOutput;
+    const HANDLE output = calls_.getStdHandle(toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD written = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, kMostBytesACall));
+    bool& movedBefore = streamMoved_[toOutput ? 0 : 1];
+    if (!calls_.writeFile(output, bytes, wanted, &written, nullptr)) {
+        const DWORD error = calls_.getLastError();
+        if (notOpen(error, movedBefore)) return Transfer::notOpen();
+        return Transfer::refused(windowsSystemError(error));
+    }
+    if (written > 0) movedBefore = true;
+    return Transfer::moved(written);
+}
+
+bool WindowsSystem::inputReadable() { return validHandle(calls_.getStdHandle(STD_INPUT_HANDLE)); }
+
+OutputKind WindowsSystem::openOutput() {
+    OutputKind kind;
+    const HANDLE output = calls_.getStdHandle(STD_OUTPUT_HANDLE);
+    if (!validHandle(output)) return kind;
+    // The kind of file must be known: an unknown type with an error is a
+    // handle that cannot be opened.
+    calls_.setLastError(NO_ERROR);
+    if (calls_.getFileType(output) == FILE_TYPE_UNKNOWN && calls_.getLastError() != NO_ERROR) return kind;
+    kind.open = true;
+    DWORD mode = 0;
+    kind.console = calls_.getConsoleMode(output, &mode) != 0;
+    return kind;
+}
+
+std::size_t WindowsSystem::programName(char* name, std::size_t room) {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const char* found = "hladiny.exe";
+    std::size_t foundLength = std::strlen(found);
+    if (length != 0 && length < MAX_PATH) {
+        const char* start = path;
+        for (DWORD i = 0; i < length; ++i) {
+            if (path[i] == '\\' || path[i] == '/') start = path + i + 1;
+        }
+        found = start;
+        foundLength = static_cast<std::size_t>(path + length - start);
+    }
+    const std::size_t copied = std::min(foundLength, room);
+    std::memcpy(name, found, copied);
+    // The console shows the OEM code page; only this name can hold letters
+    // outside ASCII. Converted in place: without it the name stays as it is.
+    (void)::CharToOemBuffA(name, name, static_cast<DWORD>(copied));
+    return copied;
+}
+
+std::int64_t WindowsSystem::milliseconds() {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return now.QuadPart * 1000 / frequency_;
+}
+
+void WindowsSystem::terminate(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
 SystemCalls& realSystem() {
     static WindowsSystem system;

@@ -33,8 +33,10 @@ struct BlockFacts {
 class BlockFactsSource {
 public:
     virtual ~BlockFactsSource() = default;
-    // Before a scan, on the dialogue thread: whatever the lanes share.
-    virtual void prepare() {}
+    // Before a scan whose passes begin at `passesBegin`, on the dialogue
+    // thread: everything the source needs for it, allocated here (may throw
+    // std::bad_alloc), so that the lanes allocate nothing.
+    virtual void prepare(std::uint32_t passesBegin) { (void)passesBegin; }
     // The facts of the `count` numbers from `first` (count at most the block
     // size), when the scan's passes begin at `passesBegin`: worked out into
     // `scratch`, or found elsewhere.

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "debug_check.h"
@@ -58,18 +57,26 @@ public:
     // Chunks of `chunkBytes` for `lanes` lanes: as many a lane as fit in
     // `poolBytes` with the spare rooms, and kLeastPerLane where fewer fit.
     // False when the memory cannot be had; the pool is then empty.
-    bool setUp(std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) {
+    bool setUp(std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) noexcept {
         const std::size_t fit = poolBytes / chunkBytes / lanes;
         const std::size_t perLane = fit > kLeastPerLane ? fit - 1 : kLeastPerLane;
-        memory_.reset(new (std::nothrow) char[(perLane + 1) * lanes * chunkBytes]);
-        if (!memory_) return false;
+        try {
+            memory_.reset(new char[(perLane + 1) * lanes * chunkBytes]);
+            filled_.assign(lanes, {});
+            free_.assign(lanes, {});
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                filled_[lane].reserve(perLane);
+                free_[lane].reserve(perLane);
+            }
+        } catch (const std::bad_alloc&) {
+            memory_.reset();
+            filled_.clear();
+            free_.clear();
+            return false;
+        }
         lanes_ = lanes;
         chunkBytes_ = chunkBytes;
-        filled_.assign(lanes, {});
-        free_.assign(lanes, {});
         for (std::size_t lane = 0; lane < lanes; ++lane) {
-            filled_[lane].reserve(perLane);
-            free_[lane].reserve(perLane);
             for (std::size_t i = 0; i < perLane; ++i) {
                 free_[lane].push({memory_.get() + (lane * perLane + i) * chunkBytes, 0, {}});
             }

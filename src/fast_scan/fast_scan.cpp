@@ -3,6 +3,8 @@
 #include "fast_scan/fast_scan.h"
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <thread>
 
 #include "fast_scan/generated_facts.h"
@@ -70,12 +72,24 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
                               2 * LineSink::kMinRoom);
     job.poolBytes = kPoolBytes;
 
-    for (ScanLane& lane : lanes_) lane.source->prepare();
-    const LevelTally after = runScanPipeline(lanes_, job, io);
-
+    // Where memory is short even for one lane's tables and chunks, the rest
+    // of the scan goes the straightforward way: the same passes, nothing of
+    // them written yet, only slower.
+    bool prepared = true;
+    try {
+        for (ScanLane& lane : lanes_) lane.source->prepare(job.passesBegin);
+    } catch (const std::bad_alloc&) {
+        prepared = false;
+    }
+    // Once lines are written, what the pipeline throws goes to the caller.
+    const std::optional<LevelTally> after = prepared ? runScanPipeline(lanes_, job, io) : std::nullopt;
+    if (!after) {
+        scanRange(state, io, storage);
+        return;
+    }
     state.current = static_cast<std::int32_t>(kLastExamined) + 1;
-    state.levelCount = after.levelCount;
-    state.runMode = after.runMode;
+    state.levelCount = after->levelCount;
+    state.runMode = after->runMode;
 }
 
 }  // namespace hladiny

@@ -20,11 +20,26 @@ GeneratedFacts::GeneratedFacts(std::uint32_t blockSize)
     HLADINY_ASSERT(blockSize % 64 == 0 && blockSize > 0);
 }
 
-void GeneratedFacts::prepare() {
-    if (prefixes_) return;
-    prefixes_ = std::make_unique<CandidatePrefixes>(static_cast<std::uint32_t>(kLastExamined));
-    screen_ = std::make_unique<const ScreenBits>();
-    rule_ = std::make_unique<MemberRule>(*prefixes_);
+void GeneratedFacts::prepare(std::uint32_t passesBegin) {
+    if (!prefixes_) buildTables();
+    startScan(passesBegin, passesBegin);
+}
+
+// All or nothing: where memory runs out part of the way, nothing is kept,
+// and the next prepare() begins again.
+void GeneratedFacts::buildTables() {
+    auto prefixes = std::make_unique<CandidatePrefixes>(static_cast<std::uint32_t>(kLastExamined));
+    auto screen = std::make_unique<const ScreenBits>();
+    auto rule = std::make_unique<MemberRule>(*prefixes);
+    std::vector<Walk> walks;
+    walks.reserve(CandidatePrefixes::kMostPrefixes);
+    std::vector<std::uint32_t> nextRepeated;
+    nextRepeated.reserve(CandidatePrefixes::kMostRepeated);
+    prefixes_ = std::move(prefixes);
+    screen_ = std::move(screen);
+    rule_ = std::move(rule);
+    walks_ = std::move(walks);
+    nextRepeated_ = std::move(nextRepeated);
 }
 
 void GeneratedFacts::searchUpTo(std::uint32_t bound, std::uint32_t first) {
@@ -33,15 +48,15 @@ void GeneratedFacts::searchUpTo(std::uint32_t bound, std::uint32_t first) {
     prefixes_->searchUpTo(bound);
     const std::vector<Prefix>& all = prefixes_->prefixes();
     const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();
-    walks_.reserve(all.capacity());
     for (std::size_t index = walks_.size(); index < all.size(); ++index) {
         walks_.push_back({all[index].m, prefixes_->qHigh(all[index]), MemberRule::Settled{}});
     }
     nextRepeated_.resize(repeated.size());
+    // The largest q is that of the least abundant prefix, 70 (N / 70), which
+    // the first search finds already: the second needs no other bits.
     if (!primes_ || primes_->limit() < prefixes_->largestMemberPrime()) {
         primes_ = std::make_unique<PrimeBits>(prefixes_->largestMemberPrime());
     }
-    buckets_.reserve(static_cast<std::uint32_t>(all.size()));
     fileFrom(first, prefixesBefore, repeatedBefore);
 }
 
@@ -70,13 +85,11 @@ void GeneratedFacts::startScan(std::uint32_t first, std::uint32_t passesBegin) {
     const auto last = static_cast<std::uint32_t>(kLastExamined);
     const std::uint32_t blocks = (last - passesBegin) / blockSize_ + 1;
     buckets_.reset(blocks);
+    buckets_.reserve(static_cast<std::uint32_t>(CandidatePrefixes::kMostPrefixes));
     repeatedBucket_.assign(blocks, 0);
     // Prefixes found by an earlier scan, filed anew; then the search, as far
     // as this scan needs it to begin.
-    if (prefixes_->prefixes().size() > 1) {
-        buckets_.reserve(static_cast<std::uint32_t>(prefixes_->prefixes().size()));
-        fileFrom(first, 1, 0);
-    }
+    if (prefixes_->prefixes().size() > 1) fileFrom(first, 1, 0);
     searchUpTo(first > last - kFirstSearch ? last : first + kFirstSearch, first);
 }
 
@@ -123,6 +136,8 @@ const BlockFacts& GeneratedFacts::find(BlockFacts& facts, std::uint32_t first, s
                                        const ScreenTable& table, std::uint32_t passesBegin) {
     HLADINY_ASSERT(count >= 1 && count <= blockSize_ && (first - passesBegin) % blockSize_ == 0);
     HLADINY_ASSERT(first >= passesBegin && first >= 1 && prefixes_ != nullptr);
+    // A scan that prepare() set up goes on here without allocating; one
+    // that begins elsewhere (in the tests) sets itself up.
     if (passesBegin != passesBegin_ || first != expectedFirst_) startScan(first, passesBegin);
     expectedFirst_ = std::uint64_t{first} + blockSize_;
     // Past the first search: the second, which goes to the end.

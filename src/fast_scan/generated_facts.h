@@ -38,8 +38,9 @@ class GeneratedFacts final : public BlockFactsSource {
 public:
     explicit GeneratedFacts(std::uint32_t blockSize);
 
-    // Builds the tables, on the first scan.
-    void prepare() override;
+    // Builds the tables on the first scan, and sets every scan up: the
+    // buckets, the first search for prefixes, room for the second.
+    void prepare(std::uint32_t passesBegin) override;
     const BlockFacts& find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,
                            const ScreenTable& table, std::uint32_t passesBegin) override;
 
@@ -48,6 +49,7 @@ private:
     // second goes to the end (see classify/candidate_prefixes.h).
     static constexpr std::uint32_t kFirstSearch = std::uint32_t{1} << 23;
 
+    void buildTables();
     void startScan(std::uint32_t first, std::uint32_t passesBegin);
     // Searches for the prefixes up to `bound`, grows what the walk keeps
     // beside them, and files the ones found from `first` on.

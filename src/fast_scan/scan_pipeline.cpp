@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -27,26 +28,46 @@ public:
 
     ~Pipeline() { stopWorkers(); }
 
-    // The chunks of every lane; with one lane, when those of all cannot be
-    // had.
-    void setUp() {
-        if (laneCount_ > 1 && pool_.setUp(laneCount_, job_.chunkBytes, job_.poolBytes)) return;
-        laneCount_ = 1;
-        if (!pool_.setUp(1, job_.chunkBytes, job_.poolBytes)) throw std::bad_alloc();
+    // The chunks of every lane, with less where memory is short: the lanes
+    // first with the fewest chunks they can do with, smaller and smaller,
+    // down to the least a chunk must hold; then one lane the same way. False
+    // when not even that can be had.
+    bool setUp() noexcept {
+        if (pool_.setUp(laneCount_, job_.chunkBytes, job_.poolBytes)) return true;
+        for (const std::size_t lanes : {laneCount_, std::size_t{1}}) {
+            for (std::size_t chunkBytes = job_.chunkBytes; chunkBytes >= 2 * LineSink::kMinRoom; chunkBytes /= 2) {
+                if (pool_.setUp(lanes, chunkBytes, 0)) {  // the least chunks a lane
+                    laneCount_ = lanes;
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
-    // Lanes 1 and up on threads of their own; where a thread cannot be
-    // started, the scan goes on with the lanes that have one.
-    void startWorkers() {
+    // Lanes 1 and up on threads of their own, which wait for begin(); where
+    // a thread (or the room to keep it) cannot be had, the scan goes on with
+    // the lanes that have one. Before the chunks: a thread's stack is not
+    // for smaller, the chunks are.
+    void startWorkers() noexcept {
+        try {
+            workers_.reserve(laneCount_);
+        } catch (const std::bad_alloc&) {
+            laneCount_ = 1;
+        }
         for (std::size_t lane = 1; lane < laneCount_; ++lane) {
             try {
-                workers_.emplace_back([this, lane] { work(lane); });
-            } catch (const std::system_error&) {
+                workers_.emplace_back([this, lane] { workOrStop(lane); });
+            } catch (const std::exception&) {  // std::system_error, std::bad_alloc
                 std::lock_guard lock(mutex_);
                 laneCount_ = lane;  // no block has been handed out yet
                 break;
             }
         }
+    }
+
+    // The lanes, settled by now (a lane without chunks ends at once), begin.
+    void begin() {
         {
             std::lock_guard lock(mutex_);
             started_ = true;
@@ -55,11 +76,14 @@ public:
     }
 
     // The dialogue thread: lane 0's blocks, and every chunk passed on.
+    // What a worker threw (nothing does, with everything allocated before)
+    // is thrown here, once every worker has ended.
     LevelTally run() {
-        work(0);
-        while (nextBlock_ < blocks_) passOnReady(true);
+        workOrStop(0);
+        while (nextBlock_ < blocks_ && !stopped()) passOnReady(true);
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
+        if (thrown_) std::rethrow_exception(thrown_);
         return ledger_;
     }
 
@@ -94,6 +118,26 @@ private:
         char* current_ = nullptr;
     };
 
+    // A lane's work; whatever it throws stops the pipeline and is kept for
+    // the dialogue thread, so that no exception leaves a thread.
+    void workOrStop(std::size_t lane) noexcept {
+        try {
+            work(lane);
+        } catch (...) {
+            {
+                std::lock_guard lock(mutex_);
+                if (!thrown_) thrown_ = std::current_exception();
+                stop_ = true;
+            }
+            wake_.notify_all();
+        }
+    }
+
+    bool stopped() {
+        std::lock_guard lock(mutex_);
+        return stop_;
+    }
+
     void work(std::size_t lane) {
         ScanLane& own = lanes_[lane];
         ChunkSink sink(*this, lane);
@@ -102,6 +146,7 @@ private:
             // started.
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return started_ || stop_; });
+            if (stop_ || lane >= laneCount_) return;
         }
         const auto step = static_cast<std::uint32_t>(laneCount_);
         own.source->takeEvery(step);
@@ -162,8 +207,8 @@ private:
             std::size_t lane;
             {
                 std::unique_lock lock(mutex_);
-                if (wait) wake_.wait(lock, [&] { return queueOfNextBlockReady(); });
-                if (!queueOfNextBlockReady()) return;
+                if (wait) wake_.wait(lock, [&] { return queueOfNextBlockReady() || stop_; });
+                if (stop_ || !queueOfNextBlockReady()) return;
                 lane = nextBlock_ % laneCount_;
                 chunk = pool_.filled(lane).pop();
             }
@@ -230,16 +275,19 @@ private:
     std::atomic<bool> pausesEnded_{false};
 
     std::vector<std::thread> workers_;
+    std::exception_ptr thrown_;  // what a lane threw, under the lock
 };
 
 }  // namespace
 
-LevelTally runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job, ConsoleIO& io) {
+std::optional<LevelTally> runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job,
+                                          ConsoleIO& io) {
     HLADINY_ASSERT(!lanes.empty());
     HLADINY_ASSERT(job.chunkBytes >= 2 * LineSink::kMinRoom);
     Pipeline pipeline(lanes, job, io);
-    pipeline.setUp();
     pipeline.startWorkers();
+    if (!pipeline.setUp()) return std::nullopt;  // the workers are stopped on the way out
+    pipeline.begin();
     return pipeline.run();
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "console/console_io.h"
@@ -56,7 +57,11 @@ struct PipelineJob {
 
 // Runs the job on the lanes (at least one: lane 0 is this thread; the
 // others are threads started here, and fewer when a thread or the chunks
-// cannot be had) and gives the tally after the last block.
-LevelTally runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job, ConsoleIO& io);
+// cannot be had) and gives the tally after the last block; nothing, and
+// nothing written, when not even one lane's least chunks can be had. A
+// failure report ends the process; where it returns (in the tests), the
+// workers are stopped and joined first.
+std::optional<LevelTally> runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job,
+                                          ConsoleIO& io);
 
 }  // namespace hladiny

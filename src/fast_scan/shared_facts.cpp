@@ -13,7 +13,7 @@ class SharedFacts::LaneSource final : public BlockFactsSource {
 public:
     explicit LaneSource(SharedFacts& shared) : shared_(shared) {}
 
-    void prepare() override { shared_.prepare(); }
+    void prepare(std::uint32_t passesBegin) override { shared_.prepare(passesBegin); }
     const BlockFacts& find(BlockFacts& scratch, std::uint32_t first, std::uint32_t count,
                            const ScreenTable& table, std::uint32_t passesBegin) override {
         (void)count;  // every block but the last is whole; the last ends at the scan's end
@@ -33,23 +33,20 @@ SharedFacts::SharedFacts(std::unique_ptr<BlockFactsSource> source, std::uint32_t
 
 std::unique_ptr<BlockFactsSource> SharedFacts::laneSource() { return std::make_unique<LaneSource>(*this); }
 
-void SharedFacts::prepare() {
+void SharedFacts::prepare(std::uint32_t passesBegin) {
     // Before each scan, on the dialogue thread, once for every lane.
     std::lock_guard lock(mutex_);
-    source_->prepare();
-    scanStarted_ = false;
+    if (!scanStarted_ || passesBegin != passesBegin_ || nextBlock_ != 0) source_->prepare(passesBegin);
+    scanStarted_ = true;
+    passesBegin_ = passesBegin;
+    nextBlock_ = 0;
+    for (Slot& slot : ring_) slot.block = -1;
 }
 
 const BlockFacts& SharedFacts::take(BlockFacts& scratch, std::uint32_t first, const ScreenTable& table,
                                     std::uint32_t passesBegin) {
     std::lock_guard lock(mutex_);
-    if (!scanStarted_) {
-        scanStarted_ = true;
-        passesBegin_ = passesBegin;
-        nextBlock_ = 0;
-        for (Slot& slot : ring_) slot.block = -1;
-    }
-    HLADINY_ASSERT(passesBegin == passesBegin_ && (first - passesBegin) % blockSize_ == 0);
+    HLADINY_ASSERT(scanStarted_ && passesBegin == passesBegin_ && (first - passesBegin) % blockSize_ == 0);
     const std::uint32_t block = (first - passesBegin) / blockSize_;
     const auto last = static_cast<std::uint32_t>(kLastExamined);
     for (; nextBlock_ <= block; ++nextBlock_) {

@@ -44,7 +44,7 @@ private:
         std::int64_t block = -1;  // -1 once taken
     };
 
-    void prepare();
+    void prepare(std::uint32_t passesBegin);
     const BlockFacts& take(BlockFacts& scratch, std::uint32_t first, const ScreenTable& table,
                            std::uint32_t passesBegin);
 
