@@ -94,6 +94,30 @@ public:
     [[noreturn]] void terminate(int status) override { throw Terminated{status}; }
 };
 
+// A real seam (over scripted calls, in the seams' tests) whose terminate()
+// throws, so that a console over it returns to the test; what goes to
+// standard error is kept.
+class ThrowingTerminate final : public SystemCalls {
+public:
+    explicit ThrowingTerminate(SystemCalls& real) : real_(real) {}
+
+    Transfer readInput(void* buffer, std::size_t size) override { return real_.readInput(buffer, size); }
+    Transfer write(Stream stream, const void* bytes, std::size_t size) override {
+        if (stream == Stream::kError) error.append(static_cast<const char*>(bytes), size);
+        return real_.write(stream, bytes, size);
+    }
+    bool inputReadable() override { return real_.inputReadable(); }
+    OutputKind openOutput() override { return real_.openOutput(); }
+    std::size_t programName(char* name, std::size_t room) override { return real_.programName(name, room); }
+    std::int64_t milliseconds() override { return 0; }
+    [[noreturn]] void terminate(int status) override { throw Terminated{status}; }
+
+    std::string error;
+
+private:
+    SystemCalls& real_;
+};
+
 struct RunResult {
     std::string output;
     std::string error;

@@ -14,6 +14,7 @@
 #include "console/console_io.h"
 #include "console/failure.h"
 #include "console/system_calls_posix.h"
+#include "fake_system.h"
 
 namespace hladiny {
 namespace {
@@ -201,31 +202,16 @@ TEST(PosixSeam, ShortWritesAndAFailureAfterAPartialWrite) {
             script.writes.push_back({2});
         }
         PosixSystem system(kScripted);
-        struct Ends : std::exception {};
-        struct Seam final : SystemCalls {
-            PosixSystem& real;
-            std::string report;
-            explicit Seam(PosixSystem& r) : real(r) {}
-            Transfer readInput(void* b, std::size_t s) override { return real.readInput(b, s); }
-            Transfer write(Stream stream, const void* b, std::size_t s) override {
-                if (stream == Stream::kError) report.append(static_cast<const char*>(b), s);
-                return real.write(stream, b, s);
-            }
-            bool inputReadable() override { return real.inputReadable(); }
-            OutputKind openOutput() override { return real.openOutput(); }
-            std::size_t programName(char* n, std::size_t r) override { return real.programName(n, r); }
-            std::int64_t milliseconds() override { return 0; }
-            [[noreturn]] void terminate(int) override { throw Ends{}; }
-        } seam(system);
+        testing::ThrowingTerminate seam(system);
         ConsoleIO io(seam);
         try {
             io.writeText("123456");
             io.endLine();
             io.finish();
-        } catch (const Ends&) {
+        } catch (const testing::Terminated&) {
         }
         EXPECT_EQ(script.written, c.written) << c.what;
-        EXPECT_EQ(seam.report, c.report) << c.what;
+        EXPECT_EQ(seam.error, c.report) << c.what;
     }
 }
 

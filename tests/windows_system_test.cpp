@@ -11,6 +11,7 @@
 #include "console/console_io.h"
 #include "console/failure.h"
 #include "console/system_calls_windows.h"
+#include "fake_system.h"
 
 namespace hladiny {
 namespace {
@@ -167,43 +168,35 @@ TEST(WindowsSeam, ShortWritesAndFailuresThroughTheConsole) {
         const char* what;
         std::vector<Step> writes;
         const char* written;
-        const char* report;
+        const char* reportTail;  // the report after the module's name, or none
     };
     const Case cases[] = {
         {"a short write, then the rest", {{3}, {5}}, "123456\r\n", ""},
         {"part of the line, then refused", {{4}, {0, ERROR_NO_DATA}}, "1234",
-         "Exception EInOutError in module hladiny.exe at 00402C6E.\r\nI/O error 232.\r\n\r\n"},
-        {"no output at all", {{0, ERROR_INVALID_HANDLE}}, "",
-         "Exception EInOutError in module hladiny.exe at 00402C04.\r\nI/O error 105.\r\n\r\n"},
+         " at 00402C6E.\r\nI/O error 232.\r\n\r\n"},
+        {"no output at all", {{0, ERROR_INVALID_HANDLE}}, "", " at 00402C04.\r\nI/O error 105.\r\n\r\n"},
     };
     for (const Case& c : cases) {
         script = Script{};
         script.writes.assign(c.writes.begin(), c.writes.end());
         WindowsSystem system(kScripted);
-        struct Ends {};
-        struct Seam final : SystemCalls {
-            WindowsSystem& real;
-            explicit Seam(WindowsSystem& r) : real(r) {}
-            Transfer readInput(void* b, std::size_t s) override { return real.readInput(b, s); }
-            Transfer write(Stream stream, const void* b, std::size_t s) override { return real.write(stream, b, s); }
-            bool inputReadable() override { return real.inputReadable(); }
-            OutputKind openOutput() override { return real.openOutput(); }
-            std::size_t programName(char* n, std::size_t r) override {
-                std::memcpy(n, "hladiny.exe", std::min<std::size_t>(r, 11));
-                return std::min<std::size_t>(r, 11);
-            }
-            std::int64_t milliseconds() override { return 0; }
-            [[noreturn]] void terminate(int) override { throw Ends{}; }
-        } seam(system);
+        testing::ThrowingTerminate seam(system);
         ConsoleIO io(seam);
         try {
             io.writeText("123456");
             io.endLine();
             io.finish();
-        } catch (const Ends&) {
+        } catch (const testing::Terminated&) {
         }
         EXPECT_EQ(script.written, c.written) << c.what;
-        EXPECT_EQ(script.reported, c.report) << c.what;
+        // The report names this test's own program.
+        std::string expected;
+        if (*c.reportTail != '\0') {
+            char name[kProgramNameRoom];
+            expected = "Exception EInOutError in module ";
+            expected.append(name, system.programName(name, sizeof name)).append(c.reportTail);
+        }
+        EXPECT_EQ(script.reported, expected) << c.what;
     }
 }
 
