@@ -2,6 +2,7 @@
 #include "classify/divisor_subset_sum.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "debug_check.h"
 
@@ -37,19 +38,34 @@ int oddDivisorsUpTo(const Factorization& factors, std::int64_t limit, OddDivisor
     return count;
 }
 
+// A search that has taken this many calls is given up and made again over
+// the divisors in ascending order. As generated the divisors come roughly in
+// order, which serves nearly every search and needs no sort; but without a
+// factor 2 every cap is 1, a plain subset sum, and a few of those wander
+// (the worst in the range took 30 ms, 1209244113 = 23 * 52575831 by way of
+// U(52575831)). In order, the bounds below cut them short (0.1 ms).
+constexpr std::int64_t kCallsBeforeSorting = 4096;
+
 struct Search {
-    const std::int32_t* divisor;  // odd divisors, as built, divisor[0] = 1
+    const std::int32_t* divisor;  // odd divisors, divisor[0] = 1
     const std::int64_t* cap;      // the most of each that may be taken
     const std::int64_t* reach;    // reach[i]: the most that 0..i add up to
     int intervalTop;              // 0..intervalTop reach every value up to reach[intervalTop]
     SearchTrace* trace;           // for the tests and the benchmark, else null
+    std::int64_t callsLeft;       // the search gives up when none are left
+    bool gaveUp = false;
 
     // Whether divisors 0..top (top >= intervalTop), each taken at most its
-    // cap times, add up to some value from lo to hi (0 <= lo <= hi).
-    bool reaches(int top, std::int64_t lo, std::int64_t hi, std::int32_t depth) const {
+    // cap times, add up to some value from lo to hi (0 <= lo <= hi); false,
+    // and gaveUp, once the calls run out.
+    bool reaches(int top, std::int64_t lo, std::int64_t hi, std::int32_t depth) {
         if (trace != nullptr) {
             ++trace->steps;
             trace->maxDepth = std::max(trace->maxDepth, depth);
+        }
+        if (--callsLeft < 0) [[unlikely]] {
+            gaveUp = true;
+            return false;
         }
         for (;;) {
             // lo itself lies within the interval that the first divisors
@@ -67,6 +83,7 @@ struct Search {
                 if (reaches(top - 1, std::max<std::int64_t>(0, lo - c * d), hi - c * d, depth + 1)) {
                     return true;
                 }
+                if (gaveUp) return false;
             }
             // The last choice without a call.
             lo = std::max<std::int64_t>(0, lo - least * d);
@@ -75,6 +92,26 @@ struct Search {
         }
     }
 };
+
+// The caps and reaches of the divisors in their order, and the interval
+// that the first of them fill.
+Search prepareSearch(OddDivisorWork& work, int count, std::int64_t oddPart, std::int64_t powers,
+                     DivisorSet set, SearchTrace* trace) {
+    const std::int32_t* d = work.divisors.data();
+    std::int64_t* cap = work.cap.data();
+    std::int64_t* reach = work.reach.data();
+    int intervalTop = 0;
+    std::int64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        // Among the proper divisors the odd part goes without its top power
+        // of two: that is n.
+        cap[i] = set == DivisorSet::kProper && d[i] == oddPart ? powers / 2 : powers;
+        if (i == intervalTop + 1 && d[i] <= sum + 1) intervalTop = i;
+        sum += cap[i] * d[i];
+        reach[i] = sum;
+    }
+    return Search{d, cap, reach, intervalTop, trace, 0};
+}
 
 }  // namespace
 
@@ -90,21 +127,15 @@ bool someDivisorsAddUpToWithin(const Factorization& factors, std::int64_t lo, st
     HLADINY_ASSERT((oddPart << twos) >= 2);
 
     const int count = oddDivisorsUpTo(factors, hi, work);
-    const std::int32_t* d = work.divisors.data();
     const std::int64_t powers = (std::int64_t{2} << twos) - 1;  // 1 + 2 + ... + 2^k
-    std::int64_t* cap = work.cap.data();
-    std::int64_t* reach = work.reach.data();
-    int intervalTop = 0;
-    std::int64_t sum = 0;
-    for (int i = 0; i < count; ++i) {
-        // Among the proper divisors the odd part goes without its top power
-        // of two: that is n.
-        cap[i] = set == DivisorSet::kProper && d[i] == oddPart ? powers / 2 : powers;
-        if (i == intervalTop + 1 && d[i] <= sum + 1) intervalTop = i;
-        sum += cap[i] * d[i];
-        reach[i] = sum;
-    }
-    return Search{d, cap, reach, intervalTop, trace}.reaches(count - 1, lo, hi, 1);
+    Search search = prepareSearch(work, count, oddPart, powers, set, trace);
+    search.callsLeft = kCallsBeforeSorting;
+    const bool found = search.reaches(count - 1, lo, hi, 1);
+    if (!search.gaveUp) return found;
+    std::sort(work.divisors.begin(), work.divisors.begin() + count);
+    search = prepareSearch(work, count, oddPart, powers, set, trace);
+    search.callsLeft = std::numeric_limits<std::int64_t>::max();
+    return search.reaches(count - 1, lo, hi, 1);
 }
 
 bool someDivisorsAddUpTo(const Factorization& factors, std::int64_t target, OddDivisorWork& work,
