@@ -251,5 +251,46 @@ TEST(DivisorSubsetSum, WithinARangeAgreesWithATableOfReachableSums) {
     }
 }
 
+// An odd number has every cap 1: a plain subset sum, where the search over
+// the divisors as generated can wander. This one did (about 30 ms, deciding
+// 1209244113 = 23 * 52575831 by way of U(52575831)); the search gives up and
+// goes again over the divisors in order. Its answers, whichever way they
+// come, against a table of every sum of the divisors.
+TEST(DivisorSubsetSum, ASearchThatWandersIsMadeAgainInOrder) {
+    const std::uint32_t m = 52575831;  // 3^3 7 11^4 19
+    Factorization factors;
+    TrialDivider(m).factorize(m, factors);
+    std::vector<std::int64_t> divisors;
+    for (std::uint32_t d = 1; d * d <= m; ++d) {
+        if (m % d != 0) continue;
+        divisors.push_back(d);
+        if (d * d != m) divisors.push_back(m / d);
+    }
+    const auto sigma = static_cast<std::size_t>(std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0}));
+    std::vector<std::uint64_t> reachable(sigma / 64 + 2, 0);  // bit s: some divisors add up to s
+    reachable[0] = 1;
+    for (const std::int64_t d : divisors) {
+        // reachable |= reachable << d, a word at a time from the top down,
+        // so that every word read is still the one before this divisor.
+        const std::size_t words = static_cast<std::size_t>(d) / 64;
+        const std::size_t bits = static_cast<std::size_t>(d) % 64;
+        for (std::size_t w = reachable.size(); w-- > words;) {
+            std::uint64_t moved = reachable[w - words] << bits;
+            if (bits != 0 && w > words) moved |= reachable[w - words - 1] >> (64 - bits);
+            reachable[w] |= moved;
+        }
+    }
+    OddDivisorWork work;
+    SearchTrace trace;
+    const std::int64_t hard = 23 * std::int64_t{2 * m - 103072000};  // q (2m - sigma(m))
+    const bool found = someDivisorsAddUpTo(factors, hard, work, DivisorSet::kAll, &trace);
+    EXPECT_EQ(found, ((reachable[static_cast<std::size_t>(hard) / 64] >> (hard % 64)) & 1u) != 0);
+    EXPECT_GT(trace.steps, 4096);  // it gave up once, and went again in order
+    for (std::int64_t t = hard - 50; t <= hard + 50; ++t) {
+        EXPECT_EQ(someDivisorsAddUpTo(factors, t, work, DivisorSet::kAll),
+                  ((reachable[static_cast<std::size_t>(t) / 64] >> (t % 64)) & 1u) != 0) << t;
+    }
+}
+
 }  // namespace
 }  // namespace hladiny
