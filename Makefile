@@ -3,16 +3,22 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-whole-range package bench clean windows windows-test
+.PHONY: all program build run test test-whole-range package bench clean windows windows-test
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+# The program alone: all that `make run` needs is cmake and a C++20 compiler.
+program:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHLADINY_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target hladiny
 
-run: build
+run: program
 	./$(BUILD)/hladiny
+
+# Everything, the tests among them.
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHLADINY_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test but the whole-range scan, which has a target of its own.
 test: build
@@ -21,11 +27,13 @@ test: build
 test-whole-range: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -L whole-range
 
-# A Debian package (build/hladiny_*.deb), checked with lintian and against
+# A Debian package (build/hladiny_*.deb), checked with lintian, pedantic
+# included (a first package that closes no bug report aside), and against
 # the built binary; and, when the Windows build is there, a zip of the .exe.
 package: build
 	cd $(BUILD) && rm -f hladiny_*.deb && cpack -G DEB
-	lintian --fail-on error $(BUILD)/hladiny_*.deb
+	lintian --pedantic -I --fail-on error,warning,info,pedantic \
+	  --suppress-tags initial-upload-closes-no-bugs $(BUILD)/hladiny_*.deb
 	bash tests/package_same_bytes.sh $(BUILD)/hladiny_*.deb $(BUILD)/hladiny
 	if [ -f build-windows/hladiny.exe ]; then cmake --build build-windows -j $(JOBS) && cd build-windows && cpack -G ZIP; fi
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -238,6 +239,26 @@ TEST(Binary, AFileSizeLimitEndsInAReportAndKeepsWhatWasWritten) {
     ASSERT_EQ(file.size(), 8192u);
     const BinaryRun whole = runBinary("0\n1221999000\n");
     EXPECT_EQ(file, whole.output.substr(0, 8192));
+}
+
+// The manual's way to count the levels (docs/hladiny.1, EXAMPLES: grep -c
+// 'hladina nalezena'), run as a shell runs it, gives the summary's count:
+// no other line says it, not the banner, not the summary.
+TEST(Binary, TheManualsCountOfLevelsIsTheSummarys) {
+    const std::string answers = "0\n1221000001\n";
+    const BinaryRun run = runBinary(answers);
+    const std::string summary = "Celkem nalezeno hladin : ";
+    const std::size_t at = run.output.rfind(summary);
+    ASSERT_NE(at, std::string::npos);
+    const long expected = std::strtol(run.output.c_str() + at + summary.size(), nullptr, 10);
+    ASSERT_GT(expected, 0);
+    const std::string command = "printf '0\\n1221000001\\n' | " + std::string(kBinary) + " | grep -c 'hladina nalezena'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(std::strtol(line, nullptr, 10), expected);
 }
 
 // Address space stepped down from 64 MiB until the loader itself can no
