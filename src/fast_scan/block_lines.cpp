@@ -2,7 +2,6 @@
 // an abundant number out of line.
 #include "fast_scan/block_lines.h"
 
-#include <bit>
 #include <cstring>
 
 #include "debug_check.h"
@@ -48,8 +47,12 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
         const std::uint64_t abundant = facts.abundant[w];
         const std::uint32_t inWord = std::min<std::uint32_t>(64, facts.count - w * 64);
 
-        const std::size_t need = 64 * kMaxScanLineWrite +
-                                 static_cast<std::size_t>(std::popcount(abundant)) * kMaxPassEndBytes;
+        // The most the word's lines can take: 64 scan lines, and the pass
+        // ends of its abundant numbers (all 64 at the most, which is every
+        // room's least; counted only when there is one, since a count of
+        // bits is a library call where the machine's own instruction may
+        // not be assumed).
+        const std::size_t need = abundant == 0 ? 64 * kMaxScanLineWrite : LineSink::kMinRoom;
         if (static_cast<std::size_t>(room.end - out) < need) [[unlikely]] {
             room = sink.handOver(out, HandOver::kRoomShort);
             out = room.next;
