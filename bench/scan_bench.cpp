@@ -3,11 +3,14 @@
 //   1. numbers per second of the fast scan over windows at 1, 10^6, 10^9 and
 //      the top of the range, output written to /dev/null;
 //   2. the straightforward per-number scan's rate near 10^9;
-//   3. the whole range from start value 1 in run mode 0, and its floor: the
+//   3. the facts of a block a number, one thread: the sieve alone, the facts
+//      from the sieve and the generated facts, their level counts compared;
+//   4. the whole range from start value 1 in run mode 0, and its floor: the
 //      same program with the facts of every block worked out beforehand (not
 //      timed), so that only writing the lines is left: the same bytes, made
-//      by the same code, through the same console, to /dev/null;
-//   4. the real binary's peak memory over the last 50 million numbers.
+//      by the same code, through the same console, to /dev/null and a pipe;
+//   5. the longest subset search in the range and the slowest block of facts;
+//   6. the real binary's peak memory over the last 50 million numbers.
 // Each figure's output is checked before it is trusted: the windows must
 // begin with the start value's own line, the whole range must have the
 // known length and level count, and the floor the same bytes as the scan.
