@@ -118,6 +118,21 @@ private:
     SystemCalls& real_;
 };
 
+// Writes one line "123456" through a console over `system` and ends the
+// output, as a run does; gives what went to standard error (the failure
+// report, where the writes failed).
+inline std::string writeOneLine(SystemCalls& system) {
+    ThrowingTerminate seam(system);
+    ConsoleIO io(seam);
+    try {
+        io.writeText("123456");
+        io.endLine();
+        io.finish();
+    } catch (const Terminated&) {
+    }
+    return seam.error;
+}
+
 struct RunResult {
     std::string output;
     std::string error;

@@ -202,16 +202,9 @@ TEST(PosixSeam, ShortWritesAndAFailureAfterAPartialWrite) {
             script.writes.push_back({2});
         }
         PosixSystem system(kScripted);
-        testing::ThrowingTerminate seam(system);
-        ConsoleIO io(seam);
-        try {
-            io.writeText("123456");
-            io.endLine();
-            io.finish();
-        } catch (const testing::Terminated&) {
-        }
+        const std::string error = testing::writeOneLine(system);
         EXPECT_EQ(script.written, c.written) << c.what;
-        EXPECT_EQ(seam.error, c.report) << c.what;
+        EXPECT_EQ(error, c.report) << c.what;
     }
 }
 

@@ -180,14 +180,7 @@ TEST(WindowsSeam, ShortWritesAndFailuresThroughTheConsole) {
         script = Script{};
         script.writes.assign(c.writes.begin(), c.writes.end());
         WindowsSystem system(kScripted);
-        testing::ThrowingTerminate seam(system);
-        ConsoleIO io(seam);
-        try {
-            io.writeText("123456");
-            io.endLine();
-            io.finish();
-        } catch (const testing::Terminated&) {
-        }
+        (void)testing::writeOneLine(system);
         EXPECT_EQ(script.written, c.written) << c.what;
         // The report names this test's own program.
         std::string expected;

@@ -19,8 +19,8 @@ namespace hladiny {
 
 class BitPattern {
 public:
-    // Every bit `initial`. The period is at least 64, so that a step of
-    // advance() wraps at most once.
+    // Every bit `initial`. The period is at least 64, so that a copy goes on
+    // past a wrap from within the period's first word.
     BitPattern(std::uint32_t period, bool initial)
         : period_(period), words_((period + 64) / 64 + 1, initial ? ~std::uint64_t{0} : 0) {
         HLADINY_ASSERT(period >= 64);
@@ -34,22 +34,11 @@ public:
         }
     }
 
-    std::uint32_t period() const { return period_; }
-
-    // Bits position, position + 1, ..., position + 63 of the repeated
-    // pattern, as bits 0 to 63; position below the period.
-    std::uint64_t word(std::uint32_t position) const {
-        HLADINY_ASSERT(position < period_);
-        const std::uint32_t at = position / 64;
-        const std::uint32_t shift = position % 64;
-        if (shift == 0) return words_[at];
-        return (words_[at] >> shift) | (words_[at + 1] << (64 - shift));
-    }
-
     // `count` words of the repeated pattern from `position` (below the
     // period). Between the wraps at the period's end the shift stays the
     // same, so each run is a plain loop that the compiler vectorizes.
     void copy(std::uint32_t position, std::uint64_t* out, std::uint32_t count) const {
+        HLADINY_ASSERT(position < period_);
         while (count > 0) {
             // Words that start before the period's end, each read whole
             // from the copy kept after it.
@@ -66,12 +55,6 @@ public:
             count -= run;
             if (count > 0) position = position + run * 64 - period_;  // past the wrap
         }
-    }
-
-    // The position 64 bits on, within the period.
-    std::uint32_t advance(std::uint32_t position) const {
-        position += 64;
-        return position >= period_ ? position - period_ : position;
     }
 
 private:

@@ -17,8 +17,8 @@
 //     is in U(m), one search over the divisors of m.
 //
 // What these leave open, and the members m P(m), go to the search over the
-// proper divisors of n itself. What is learned of each m is kept, so a lane
-// searches each prefix at most once for its kind.
+// proper divisors of n itself. What is learned of each m is kept, so each
+// prefix is searched at most once for its kind.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // the divisors up to it.
 #include "classify/number_kind.h"
 
+#include "classify/divisor_subset_sum.h"
 #include "classify/divisors_from_factors.h"
 #include "classify/screen_table.h"
-#include "classify/divisor_subset_sum.h"
 #include "classify/subset_search.h"
 #include "classify/wrap32.h"
 

@@ -44,11 +44,7 @@ void PrimeBits::sieveSegment(std::uint32_t segment) {
     // from its square on (smaller ones have a smaller factor that struck
     // them), at the bits j = (p k - 1) / 2 with k odd, that is j = (p - 1) / 2
     // modulo p.
-    auto position = static_cast<std::uint32_t>(first % kPresievePeriod);
-    for (std::uint32_t w = 0; w < kSegmentWords; ++w) {
-        words[w] = presieve_.word(position);
-        position = presieve_.advance(position);
-    }
+    presieve_.copy(static_cast<std::uint32_t>(first % kPresievePeriod), words, kSegmentWords);
     for (const std::uint32_t p : sievingPrimes_) {
         const std::uint64_t square = std::uint64_t{p} * p / 2;
         if (square >= end) break;

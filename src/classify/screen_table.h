@@ -60,5 +60,4 @@ void fillScreenTable(ScreenTable& table);
 // divides n, or at the zero entry that ends the table.
 bool screenCandidate(const ScreenTable& table, std::int32_t n);
 
-
 }  // namespace hladiny

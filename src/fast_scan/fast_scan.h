@@ -8,8 +8,9 @@
 // other thread can be had, the dialogue thread does it all. The first pass,
 // and any number below 1, go through scanRange's own pass.
 //
-// The scan's storage (the sieves, the trial divider, the working lists) is
-// set up once, when the FastScan is built, and kept for every scan it runs.
+// The lanes and their room for facts are set up when the FastScan is built;
+// the tables that the facts are generated from, on its first scan, and kept
+// for every scan it runs.
 #pragma once
 
 #include <cstdint>
