@@ -21,7 +21,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,18 +28,17 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using hladiny::bench::checkFailed;
+using hladiny::bench::Clock;
+using hladiny::bench::seconds;
 
 const char* const kAnswers = "0\n1221000001\n\n";
 constexpr int kTopRounds = 3;
 constexpr int kFirstLevelRounds = 15;
-
-[[noreturn]] void checkFailed(const std::string& what) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // A terminal that passes the bytes through unchanged and echoes nothing.
 termios rawTerminal() {
@@ -86,7 +84,7 @@ Read runOnTerminal(const std::vector<std::string>& args, const std::string& type
         read.bytes.append(buffer, static_cast<std::size_t>(got));
         if (!until.empty() && read.bytes.find(until) != std::string::npos && read.bytes.ends_with("\r\n")) break;
     }
-    read.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    read.seconds = seconds(begin);
     if (!until.empty()) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

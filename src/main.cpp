@@ -17,10 +17,10 @@
 
 namespace {
 
-// The fast scan, on one lane a core, or on the dialogue thread alone, or,
+// The fast scan, on one lane a processor, or on the dialogue thread alone, or,
 // where not even that can be had, the straightforward scan.
 std::unique_ptr<hladiny::Scanner> makeScanner() {
-    for (const unsigned threads : {hladiny::FastScanOptions::kOneACore, 1u}) {
+    for (const unsigned threads : {hladiny::FastScanOptions::kOneAProcessor, 1u}) {
         try {
             hladiny::FastScanOptions options;
             options.threads = threads;

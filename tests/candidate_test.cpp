@@ -5,44 +5,75 @@
 
 #include <algorithm>
 #include <numeric>
-#include <thread>
 #include <vector>
 
-#include "classify/candidate_prefixes.h"
-#include "classify/divisor_subset_sum.h"
-#include "classify/factorize.h"
-#include "classify/member_rule.h"
-#include "classify/prime_bits.h"
+#include "candidates/divisor_subset_sum.h"
+#include "candidates/member_rule.h"
+#include "candidates/prefix_search.h"
+#include "candidates/prefix_table.h"
+#include "candidates/prime_bits.h"
+#include "candidates/small_primes.h"
 #include "classify/screen_table.h"
+#include "reference/trial_divider.h"
 
 namespace hladiny {
 namespace {
 
+// A table with the prefixes of every candidate up to `last`, or, searched
+// only up to `firstBound`, of those up to there.
+struct Prefixes {
+    explicit Prefixes(std::uint32_t last, std::uint32_t firstBound = 0) : search(last, table) {
+        search.searchFirst(firstBound != 0 ? firstBound : last);
+    }
+    PrefixTable table;
+    PrefixSearch search;
+};
+
+// A candidate and the sum of all its divisors, from its prefix.
+struct Candidate {
+    std::uint32_t n;
+    std::uint64_t sigma;
+    bool operator<(const Candidate& other) const { return n < other.n; }
+};
+
 // Every candidate that the prefixes give, in order: the members m q and the
 // members m P(m).
-std::vector<std::uint32_t> candidatesFromPrefixes(const CandidatePrefixes& prefixes) {
-    PrimeBits primes(prefixes.largestMemberPrime());
-    std::vector<std::uint32_t> found;
-    for (std::uint32_t i = 1; i < prefixes.prefixes().size(); ++i) {
-        const Prefix& prefix = prefixes.prefixes()[i];
-        const std::uint32_t qHigh = prefixes.qHigh(prefix);
-        if (qHigh <= prefix.largestPrime) continue;
-        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1u); q <= qHigh;
+std::vector<Candidate> candidatesFromPrefixes(const Prefixes& prefixes) {
+    const PrefixTable& table = prefixes.table;
+    PrimeBits primes(prefixes.search.largestMemberPrime());
+    std::vector<Candidate> found;
+    for (std::uint32_t i = 1; i < table.size(); ++i) {
+        const Prefix& prefix = table[i];
+        if (prefix.qHigh <= prefix.largestPrime) continue;
+        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1u); q <= prefix.qHigh;
              q = primes.nextPrime(q + 1)) {
             const std::uint64_t n = std::uint64_t{prefix.m} * q;
-            if (!isMultipleOfEntry(static_cast<std::int64_t>(n))) found.push_back(static_cast<std::uint32_t>(n));
+            if (!isMultipleOfEntry(static_cast<std::int64_t>(n))) {
+                found.push_back({static_cast<std::uint32_t>(n), std::uint64_t{prefix.sigma} * (q + 1)});
+            }
         }
     }
-    for (const RepeatedPrimeMember& member : prefixes.repeatedPrimeMembers()) found.push_back(member.n);
+    Factorization factors;
+    for (const RepeatedPrimeMember& member : table.repeatedPrimeMembers()) {
+        table.factorsOf(member.prefix, factors);
+        factors.factor[static_cast<std::size_t>(factors.count - 1)].exponent += 1;
+        found.push_back({member.n, divisorSum(factors)});
+    }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::vector<std::uint32_t> numbersOf(const std::vector<Candidate>& candidates) {
+    std::vector<std::uint32_t> numbers;
+    for (const Candidate& c : candidates) numbers.push_back(c.n);
+    return numbers;
 }
 
 // Up to 4 million every pruning of the search cuts somewhere: the bound on
 // m P(m), the table entries, and the abundancy bound for every depth. The
 // candidates it gives are exactly the abundant numbers that no entry
 // divides, each once, found from divisor sums by a sieve.
-TEST(CandidatePrefixes, GiveEveryCandidateOnceUpToABound) {
+TEST(PrefixSearch, GivesEveryCandidateOnceUpToABound) {
     constexpr std::uint32_t kBound = 4000000;
     std::vector<std::uint64_t> sigma(kBound + 1, 0);
     for (std::uint32_t d = 1; d <= kBound; ++d) {
@@ -52,40 +83,66 @@ TEST(CandidatePrefixes, GiveEveryCandidateOnceUpToABound) {
     for (std::uint32_t n = 1; n <= kBound; ++n) {
         if (sigma[n] > 2ull * n && !isMultipleOfEntry(n)) expected.push_back(n);
     }
-    CandidatePrefixes prefixes(kBound);
-    prefixes.searchUpTo(kBound);
-    EXPECT_EQ(candidatesFromPrefixes(prefixes), expected);
+    const Prefixes prefixes(kBound);
+    const std::vector<Candidate> candidates = candidatesFromPrefixes(prefixes);
+    EXPECT_EQ(numbersOf(candidates), expected);
+    for (const Candidate& c : candidates) ASSERT_EQ(c.sigma, sigma[c.n]) << c.n;
+}
 
-    // Searched in two steps, as a scan from low down does: the same
-    // prefixes, those of the first step at the same places.
-    CandidatePrefixes inSteps(kBound);
-    inSteps.searchUpTo(300000);
-    std::vector<std::uint32_t> firstStep;
-    for (const Prefix& prefix : inSteps.prefixes()) firstStep.push_back(prefix.m);
-    inSteps.searchUpTo(300001);  // the second search goes all the way
-    EXPECT_EQ(inSteps.searchedUpTo(), kBound);
-    for (std::size_t i = 0; i < firstStep.size(); ++i) EXPECT_EQ(inSteps.prefixes()[i].m, firstStep[i]) << i;
-    EXPECT_EQ(inSteps.prefixes().size(), prefixes.prefixes().size());
-    EXPECT_EQ(candidatesFromPrefixes(inSteps), expected);
+// Searched in two steps, as a scan from low down does: the same prefixes
+// and members m P(m), those of the first step at the same places, whatever
+// the bound of the first step.
+TEST(PrefixSearch, InTwoStepsFindsTheSamePrefixesKeepingTheFirstOnesPlaces) {
+    constexpr std::uint32_t kLast = 4000000;
+    const Prefixes whole(kLast);
+    const std::vector<Candidate> expected = candidatesFromPrefixes(whole);
+    for (const std::uint32_t firstBound : {1000u, 300000u, 3999999u}) {
+        Prefixes inSteps(kLast, firstBound);
+        EXPECT_EQ(inSteps.search.searchedUpTo(), firstBound);
+        std::vector<std::uint32_t> firstStep;
+        for (std::uint32_t i = 0; i < inSteps.table.size(); ++i) firstStep.push_back(inSteps.table[i].m);
+        const std::vector<RepeatedPrimeMember> repeatedBefore = inSteps.table.repeatedPrimeMembers();
+        inSteps.search.searchToTheEnd();
+        EXPECT_EQ(inSteps.search.searchedUpTo(), kLast);
+        ASSERT_EQ(inSteps.table.size(), whole.table.size()) << firstBound;
+        for (std::uint32_t i = 0; i < firstStep.size(); ++i) {
+            ASSERT_EQ(inSteps.table[i].m, firstStep[i]) << firstBound << " " << i;
+        }
+        for (std::size_t i = 0; i < repeatedBefore.size(); ++i) {
+            ASSERT_EQ(inSteps.table.repeatedPrimeMembers()[i].n, repeatedBefore[i].n) << firstBound;
+        }
+        EXPECT_EQ(numbersOf(candidatesFromPrefixes(inSteps)), numbersOf(expected)) << firstBound;
+    }
 }
 
 // The whole range: the counts that the prefixes give (the candidates
-// counted by an independent sieve of divisor sums: 6950784).
-TEST(CandidatePrefixes, TheWholeRangeHasItsKnownCounts) {
-    CandidatePrefixes prefixes(1222000001);
-    prefixes.searchUpTo(1222000001);
-    EXPECT_EQ(prefixes.prefixes().size(), 45027u);  // the root and 45026 prefixes
-    EXPECT_EQ(prefixes.repeatedPrimeMembers().size(), 31531u);
-    EXPECT_EQ(prefixes.largestMemberPrime(), 1222000001u / 70);  // 70 q, 70 the least abundant prefix
-    EXPECT_EQ(candidatesFromPrefixes(prefixes).size(), 6950784u);
+// counted by an independent sieve of divisor sums: 6950784), the largest q
+// that the prime bits must hold, and the premises of the 32-bit arithmetic:
+// every prefix's sigma below 2^32, and every candidate's proper divisors
+// adding up to less than 2^31, so that the exact searches give the
+// program's answers.
+TEST(PrefixSearch, TheWholeRangeHasItsKnownCountsAndBounds) {
+    constexpr std::uint32_t kLast = 1222000001;
+    const Prefixes prefixes(kLast);
+    EXPECT_EQ(prefixes.table.size(), 45027u);  // the root and 45026 prefixes
+    EXPECT_EQ(prefixes.table.repeatedPrimeMembers().size(), 31531u);
+    EXPECT_EQ(prefixes.search.largestMemberPrime(), kLast / 70);  // 70 q, 70 the least abundant prefix
+    EXPECT_EQ(PrefixSearch::mostMemberPrime(kLast), kLast / 70);
+    std::uint64_t mostSigma = 0;
+    for (std::uint32_t i = 0; i < prefixes.table.size(); ++i) mostSigma = std::max<std::uint64_t>(mostSigma, prefixes.table[i].sigma);
+    EXPECT_LT(mostSigma, std::uint64_t{1} << 32);
+    const std::vector<Candidate> candidates = candidatesFromPrefixes(prefixes);
+    EXPECT_EQ(candidates.size(), 6950784u);
+    std::uint64_t mostProperSum = 0;
+    for (const Candidate& c : candidates) mostProperSum = std::max(mostProperSum, c.sigma - c.n);
+    EXPECT_LT(mostProperSum, std::uint64_t{1} << 31);
 }
 
-TEST(CandidatePrefixes, FactorsOfAPrefixFromItsParents) {
-    CandidatePrefixes prefixes(1000000);
-    prefixes.searchUpTo(1000000);
+TEST(PrefixTable, FactorsOfAPrefixFromItsParents) {
+    const Prefixes prefixes(1000000);
     Factorization factors;
-    for (std::uint32_t i = 1; i < prefixes.prefixes().size(); i += 97) {
-        prefixes.factorsOf(i, factors);
+    for (std::uint32_t i = 1; i < prefixes.table.size(); i += 97) {
+        prefixes.table.factorsOf(i, factors);
         std::uint64_t product = 1;
         for (int f = 0; f < factors.count; ++f) {
             if (f > 0) {
@@ -93,9 +150,9 @@ TEST(CandidatePrefixes, FactorsOfAPrefixFromItsParents) {
             }
             for (std::uint32_t e = 0; e < factors.factor[f].exponent; ++e) product *= factors.factor[f].prime;
         }
-        EXPECT_EQ(product, prefixes.prefixes()[i].m);
-        EXPECT_EQ(divisorSum(factors), prefixes.prefixes()[i].sigma);
-        EXPECT_EQ(factors.factor[factors.count - 1].prime, prefixes.prefixes()[i].largestPrime);
+        EXPECT_EQ(product, prefixes.table[i].m);
+        EXPECT_EQ(divisorSum(factors), prefixes.table[i].sigma);
+        EXPECT_EQ(factors.factor[factors.count - 1].prime, prefixes.table[i].largestPrime);
     }
 }
 
@@ -130,20 +187,19 @@ struct Outcome {
     std::uint64_t members;
 };
 
-Outcome decide(const CandidatePrefixes& prefixes, std::uint32_t m, std::uint32_t q) {
-    const auto& all = prefixes.prefixes();
-    const auto at = std::find_if(all.begin(), all.end(), [&](const Prefix& p) { return p.m == m; });
-    EXPECT_NE(at, all.end()) << m << " is no prefix";
-    const auto index = static_cast<std::uint32_t>(at - all.begin());
-    MemberRule rule(prefixes);
+Outcome decide(const PrefixTable& searched, std::uint32_t m, std::uint32_t q) {
+    PrefixTable table = searched;  // nothing learned yet of any prefix
+    std::uint32_t index = 1;
+    while (index < table.size() && table[index].m != m) ++index;
+    EXPECT_LT(index, table.size()) << m << " is no prefix";
+    MemberRule rule(table);
     const bool weird = rule.weird(index, q);
     const auto& searches = rule.searches();
     return {weird, searches.ranges, searches.allDivisors, searches.members};
 }
 
 TEST(MemberRule, EachOutcomeOnKnownNumbers) {
-    CandidatePrefixes prefixes(20000000);
-    prefixes.searchUpTo(20000000);
+    const Prefixes prefixes(20000000);
     struct Case {
         std::uint32_t m;
         std::uint32_t q;
@@ -163,7 +219,7 @@ TEST(MemberRule, EachOutcomeOnKnownNumbers) {
         {10990, 1693, {true, 1, 0, 1}, "18606070: the member search finds it weird"},
         // 5810 is semiperfect, and so is every multiple.
         {5810, 89, {false, 0, 0, 0}, "517090: a semiperfect m"},
-        // 8128 is perfect.
+        // 8128 is perfect, and so every multiple is semiperfect.
         {8128, 131, {false, 0, 0, 0}, "1064768: a perfect m"},
         // Deficient m: q s* in U(m) settles it; else the member is searched.
         {6490, 61, {false, 0, 1, 0}, "395890: q s* in U(m)"},
@@ -172,7 +228,7 @@ TEST(MemberRule, EachOutcomeOnKnownNumbers) {
         {110, 53, {true, 0, 1, 1}, "5830, from m = 110"},
     };
     for (const Case& c : cases) {
-        const Outcome got = decide(prefixes, c.m, c.q);
+        const Outcome got = decide(prefixes.table, c.m, c.q);
         EXPECT_EQ(got.weird, c.expected.weird) << c.why;
         EXPECT_EQ(got.ranges, c.expected.ranges) << c.why;
         EXPECT_EQ(got.allDivisors, c.expected.allDivisors) << c.why;
@@ -180,34 +236,59 @@ TEST(MemberRule, EachOutcomeOnKnownNumbers) {
     }
 }
 
+// A prefix whose parent is perfect or known to be semiperfect is a multiple
+// of a semiperfect number: its kind needs no search. The first child of
+// the perfect prefix 8128 (8128 * 131).
+TEST(MemberRule, AMultipleOfAPerfectPrefixIsSemiperfectWithoutASearch) {
+    Prefixes prefixes(1222000001);
+    std::uint32_t child = 1;
+    while (child < prefixes.table.size() && prefixes.table[prefixes.table[child].parent].m != 8128) ++child;
+    ASSERT_LT(child, prefixes.table.size());
+    const Prefix& prefix = prefixes.table[child];
+    ASSERT_EQ(prefix.kind, PrefixKind::kAbundant);
+    MemberRule rule(prefixes.table);
+    const std::uint32_t q = PrimeBits(prefix.qHigh).nextPrime(prefix.largestPrime + 1u);
+    ASSERT_LE(q, prefix.qHigh);
+    EXPECT_FALSE(rule.weird(child, q));
+    EXPECT_EQ(rule.searches().kinds, 0u);
+    EXPECT_EQ(prefixes.table[child].kind, PrefixKind::kSemiperfect);
+    EXPECT_EQ(prefixes.table[child].semiperfectBelow, kEveryQ);
+}
+
 // The rule against the search of the member itself, on every candidate m q
 // up to 20 million, one MemberRule for all (as the scan keeps one), so that
 // what it learns of a prefix carries from member to member.
 TEST(MemberRule, AgreesWithTheSearchOfEveryMember) {
-    CandidatePrefixes prefixes(20000000);
-    prefixes.searchUpTo(20000000);
-    PrimeBits primes(prefixes.largestMemberPrime());
-    MemberRule rule(prefixes);
+    Prefixes prefixes(20000000);
+    PrefixTable& table = prefixes.table;
+    PrimeBits primes(prefixes.search.largestMemberPrime());
+    MemberRule rule(table);
     OddDivisorWork work;
     Factorization factors;
     std::uint64_t weird = 0;
-    for (std::uint32_t i = 1; i < prefixes.prefixes().size(); ++i) {
-        const Prefix& prefix = prefixes.prefixes()[i];
-        for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1u); q <= prefixes.qHigh(prefix);
+    for (std::uint32_t i = 1; i < table.size(); ++i) {
+        for (std::uint32_t q = primes.nextPrime(table[i].largestPrime + 1u); q <= table[i].qHigh;
              q = primes.nextPrime(q + 1)) {
-            const std::uint64_t n = std::uint64_t{prefix.m} * q;
+            const std::uint64_t n = std::uint64_t{table[i].m} * q;
             if (isMultipleOfEntry(static_cast<std::int64_t>(n))) continue;
-            prefixes.factorsOf(i, factors);
-            factors.factor[factors.count++] = {q, 1};
+            table.factorsOf(i, factors);
+            factors.factor[static_cast<std::size_t>(factors.count++)] = {q, 1};
             const bool expected =
                 !someDivisorsAddUpTo(factors, static_cast<std::int64_t>(divisorSum(factors) - 2 * n), work);
+            // What the rule settled before, as the walk over the members reads it.
+            if (q >= table[i].weirdFrom) {
+                ASSERT_TRUE(expected) << n;
+            }
+            if (q < table[i].semiperfectBelow) {
+                ASSERT_FALSE(expected) << n;
+            }
             ASSERT_EQ(rule.weird(i, q), expected) << n;
             weird += expected;
         }
     }
-    for (const RepeatedPrimeMember& member : prefixes.repeatedPrimeMembers()) {
-        prefixes.factorsOf(member.prefix, factors);
-        factors.factor[factors.count - 1].exponent += 1;
+    for (const RepeatedPrimeMember& member : table.repeatedPrimeMembers()) {
+        table.factorsOf(member.prefix, factors);
+        factors.factor[static_cast<std::size_t>(factors.count - 1)].exponent += 1;
         const bool expected =
             !someDivisorsAddUpTo(factors, static_cast<std::int64_t>(divisorSum(factors) - 2ull * member.n), work);
         ASSERT_EQ(rule.repeatedPrimeWeird(member.prefix), expected) << member.n;

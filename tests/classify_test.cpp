@@ -8,14 +8,14 @@
 #include <numeric>
 #include <vector>
 
-#include "classify/block_sieve.h"
+#include "candidates/divisor_subset_sum.h"
 #include "classify/divisor_list.h"
-#include "classify/divisor_subset_sum.h"
-#include "classify/divisors_from_factors.h"
-#include "classify/factorize.h"
-#include "classify/number_kind.h"
 #include "classify/screen_table.h"
 #include "classify/subset_search.h"
+#include "reference/block_sieve.h"
+#include "reference/divisors_from_factors.h"
+#include "reference/number_kind.h"
+#include "reference/trial_divider.h"
 
 namespace hladiny {
 namespace {
@@ -266,6 +266,7 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
 
     TrialDivider divider(kLimit);
     auto lists = freshLists();
+    OddDivisorWork oddDivisors;
     Factorization factors;
     std::vector<std::int32_t> programWeird;
     for (std::int32_t n = 1; n <= kLimit; ++n) {
@@ -276,7 +277,7 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
         SearchTrace trace;
         const bool found = findSubsetSum(lists->list, sum - n, lists->stack, &trace);
         if (!found) programWeird.push_back(n);
-        ASSERT_EQ(someDivisorsAddUpTo(factors, sum - n, lists->oddDivisors), found) << n;
+        ASSERT_EQ(someDivisorsAddUpTo(factors, sum - n, oddDivisors), found) << n;
         ASSERT_LE(trace.steps, 273) << n;
         ASSERT_LE(trace.maxDepth, 29) << n;
     }
@@ -290,14 +291,14 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
     EXPECT_EQ(first, (std::vector<std::int32_t>{70, 836, 4030, 5830, 7192, 7912, 9272, 10430}));
 }
 
-// The fast scan's search over the odd divisors, for every target from 1 to
+// The search over the odd divisors, for every target from 1 to
 // the sum of all divisors (n itself included, which must never count),
 // against a table of the sums that the proper divisors reach.
 TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
     constexpr std::uint32_t kLimit = 3000;
     TrialDivider divider(kLimit);
     Factorization factors;
-    auto lists = freshLists();
+    OddDivisorWork oddDivisors;
     for (std::uint32_t n = 2; n <= kLimit; ++n) {
         const std::vector<std::int64_t> divisors = properDivisorsByTrial(n);
         const std::int64_t sum = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
@@ -310,7 +311,7 @@ TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
         }
         divider.factorize(n, factors);
         for (std::int64_t t = 1; t <= sum + n; ++t) {
-            ASSERT_EQ(someDivisorsAddUpTo(factors, t, lists->oddDivisors),
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors),
                       static_cast<bool>(reachable[static_cast<std::size_t>(t)]))
                 << n << " " << t;
         }
@@ -325,6 +326,7 @@ TEST(DivisorSubsetSum, AgreesWithTheReferenceSearchOnLargeNumbers) {
     TrialDivider divider(kLargest);
     Factorization factors;
     auto lists = freshLists();
+    OddDivisorWork oddDivisors;
     // All with their proper divisors adding up to less than 2^31, where the
     // reference search's sums cannot wrap.
     const std::uint32_t numbers[] = {
@@ -339,7 +341,7 @@ TEST(DivisorSubsetSum, AgreesWithTheReferenceSearchOnLargeNumbers) {
         for (const std::int64_t t : {std::int64_t{1}, std::int64_t{n} / 7, std::int64_t{n} / 2 - 1,
                                      std::int64_t{sum} - n, std::int64_t{sum} - 1}) {
             if (t < 1 || t > sum) continue;
-            ASSERT_EQ(someDivisorsAddUpTo(factors, t, lists->oddDivisors),
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors),
                       findSubsetSum(lists->list, static_cast<std::int32_t>(t), lists->stack))
                 << n << " " << t;
             std::fill(lists->stack.entry.begin(), lists->stack.entry.end(), 0);
@@ -385,7 +387,7 @@ TEST(BlockSieve, LeavesOutOnlyNumbersThatAreNotAbundant) {
     }
 }
 
-// classifyByFactors, as the fast scan calls it, against the reference path
+// classifyByFactors, as the reference facts call it, against the scan's path
 // (the divisor list by trial division, its wrapped sum, the subset search):
 // small levels and near misses, odd abundant numbers, and numbers whose
 // proper divisors add up to 2^31 or more, where the program's sum wraps and
@@ -393,8 +395,7 @@ TEST(BlockSieve, LeavesOutOnlyNumbersThatAreNotAbundant) {
 TEST(NumberKind, FromTheFactorsAgreesWithTheReferencePath) {
     constexpr std::uint32_t kLargest = 2147483647u;
     TrialDivider divider(kLargest);
-    Factorization factors;
-    auto fast = freshLists();
+    auto fast = std::make_unique<ClassifyWork>();
     auto reference = freshLists();
     const std::uint32_t numbers[] = {12, 70, 836, 945, 4030, 5775, 10430, 1222000001u,
                                      735134400u, 1102701600u, 2095133040u, 2147483646u};
@@ -407,7 +408,7 @@ TEST(NumberKind, FromTheFactorsAgreesWithTheReferencePath) {
                            ? NumberKind::kSemiperfect
                            : NumberKind::kWeird;
         }
-        EXPECT_EQ(classifyByFactors(n, 0, divider, factors, *fast), expected) << n;
+        EXPECT_EQ(classifyByFactors(n, 0, divider, *fast), expected) << n;
     }
 }
 

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
 #include "fast_scan/generated_facts.h"
-#include "fast_scan/sieved_facts.h"
+#include "fast_scan/shared_facts.h"
+#include "reference/sieved_facts.h"
 #include "scan/levels.h"
 #include "scan/screening_step.h"
 #include "fake_system.h"
@@ -166,35 +168,28 @@ INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
 // The facts of the blocks of a scan whose passes begin at `passesBegin`,
 // generated in block order as the lanes' shared source makes them, against
 // the block sieve's, word by word: `blocks` blocks of `blockSize` from the
-// `from`-th block on (the generator starts its buckets anew there), and the
-// last block of the range.
+// `from`-th block on (the generator starts its buckets anew there when that
+// is not block 0), and the last block of the range.
 void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::uint32_t from,
                      std::uint32_t blocks) {
-    static ScreenTable table = [] {
-        ScreenTable t;
-        fillScreenTable(t);
-        return t;
-    }();
-    GeneratedFacts generated(blockSize);
-    generated.prepare(passesBegin);
-    SievedFacts sieved(blockSize);
+    const BlockRange range(passesBegin, kLastExamined, blockSize);
+    GeneratedFacts generated;
+    generated.prepare(range);
+    SievedFacts sieved;
+    sieved.prepare(range);
     BlockFacts fromPrefixes(blockSize);
     BlockFacts fromSieve(blockSize);
-    const auto last = static_cast<std::uint32_t>(kLastExamined);
-    const std::uint32_t allBlocks = (last - passesBegin) / blockSize + 1;
     std::vector<std::uint32_t> wanted;
-    for (std::uint32_t b = from; b < std::min(allBlocks, from + blocks); ++b) wanted.push_back(b);
-    if (wanted.empty() || wanted.back() != allBlocks - 1) wanted.push_back(allBlocks - 1);
+    for (std::uint32_t b = from; b < std::min(range.blocks(), from + blocks); ++b) wanted.push_back(b);
+    if (wanted.empty() || wanted.back() != range.blocks() - 1) wanted.push_back(range.blocks() - 1);
     for (const std::uint32_t b : wanted) {
-        const std::uint32_t first = passesBegin + b * blockSize;
-        const std::uint32_t count = std::min(blockSize, last - first + 1);
-        const BlockFacts& g = generated.find(fromPrefixes, first, count, table, passesBegin);
-        const BlockFacts& s = sieved.find(fromSieve, first, count, table, passesBegin);
+        const BlockFacts& g = generated.find(fromPrefixes, b);
+        const BlockFacts& s = sieved.find(fromSieve, b);
         SCOPED_TRACE(::testing::Message() << "passes from " << passesBegin << ", block of " << blockSize
-                                          << " from " << first);
-        ASSERT_EQ(g.first, first);
-        ASSERT_EQ(g.count, count);
-        for (std::uint32_t w = 0; w < (count + 63) / 64; ++w) {
+                                          << " from " << range.first(b));
+        ASSERT_EQ(g.first, range.first(b));
+        ASSERT_EQ(g.count, range.count(b));
+        for (std::uint32_t w = 0; w < g.words(); ++w) {
             ASSERT_EQ(g.screened[w], s.screened[w]) << "word " << w;
             ASSERT_EQ(g.abundant[w], s.abundant[w]) << "word " << w;
             ASSERT_EQ(g.weird[w], s.weird[w]) << "word " << w;
@@ -211,15 +206,15 @@ TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
         std::uint32_t blocks;
     };
     const Blocks windows[] = {
-        {2, FastScanOptions::kBlockSize, 0, 40 / kScale},   // from the bottom, the perfect entries
+        {2, kBlockSize, 0, 40 / kScale},   // from the bottom, the perfect entries
         {3, 4096, 0, 600 / kScale},                         // small blocks, many of them
         {5, 4096, 0, 2060},                                 // across the end of the first search for prefixes
         {4001, 64 * 77, 0, 200 / kScale},                   // after a screened start; an odd block size
         {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan
-        {537213601, FastScanOptions::kBlockSize, 0, 8},     // sums near 2^31
-        {1000000007, FastScanOptions::kBlockSize, 0, 8},
+        {537213601, kBlockSize, 0, 8},     // sums near 2^31
+        {1000000007, kBlockSize, 0, 8},
         {1102690001, 32768, 5, 20},                         // the most divisors
-        {1221000001, FastScanOptions::kBlockSize, 0, 8},    // the top, its last block short
+        {1221000001, kBlockSize, 0, 8},    // the top, its last block short
         {1222000001, 4096, 0, 1},                           // one number: the last one
     };
     for (const Blocks& w : windows) expectSameFacts(w.passesBegin, w.blockSize, w.fromBlock, w.blocks);
@@ -286,16 +281,57 @@ TEST(PassRule, TheNumberBeforeABlockFromTheRunBeforeIt) {
     ScreenTable table;
     fillScreenTable(table);
     // Passes from 1: the number before `first` is screened exactly when the
-    // pass rule, applied from 1, screens it.
+    // pass rule, applied from 1 with the program's table, screens it.
     bool previous = false;
     for (std::int32_t n = 1; n < 30000; ++n) {
         previous = screenedInPass(screenCandidate(table, n), previous);
-        ASSERT_EQ(screenedBefore(table, n + 1, 1), previous) << n;
+        ASSERT_EQ(screenedBefore(n + 1, 1), previous) << n;
     }
     // A pass begins at passesBegin whatever the numbers before it are.
-    EXPECT_FALSE(screenedBefore(table, 4000, 4000));
-    EXPECT_TRUE(screenedBefore(table, 4001, 4000));    // 4000 is screened
-    EXPECT_FALSE(screenedBefore(table, 11026, 11024));  // 11024 screened, 11025 examined
+    EXPECT_FALSE(screenedBefore(4000, 4000));
+    EXPECT_TRUE(screenedBefore(4001, 4000));    // 4000 is screened
+    EXPECT_FALSE(screenedBefore(11026, 11024));  // 11024 screened, 11025 examined
+}
+
+// --- Shared facts ----------------------------------------------------------
+
+// A source that counts what it is asked, and gives each block's number as
+// its level count.
+class CountingSource final : public BlockFactsSource {
+public:
+    void prepare(const BlockRange& blocks) override { blocks_ = blocks; }
+    const BlockFacts& find(BlockFacts& scratch, std::uint32_t block) override {
+        asked.push_back(block);
+        scratch.clear(blocks_.first(block), blocks_.count(block));
+        scratch.levels = static_cast<std::int32_t>(block);
+        return scratch;
+    }
+    std::vector<std::uint32_t> asked;
+
+private:
+    BlockRange blocks_;
+};
+
+// Two lanes taking their blocks in the pipeline's order: the source sees
+// every block once, in order; each lane gets its own. A lane that runs a
+// whole round ahead of the other is refused rather than handed a block
+// that overwrote one not yet taken.
+TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
+    auto owned = std::make_unique<CountingSource>();
+    CountingSource& source = *owned;
+    SharedFacts shared(std::move(owned), 64, 2);
+    shared.prepare(BlockRange(1, 64 * 20, 64));
+    BlockFacts lane0(64);
+    BlockFacts lane1(64);
+    for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
+        EXPECT_EQ(shared.take(block % 2 == 0 ? lane0 : lane1, block).levels, static_cast<std::int32_t>(block));
+    }
+    EXPECT_EQ(source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
+    // ring's four slots hold 6 and 8, and 10 would need 6's slot.
+    EXPECT_EQ(shared.take(lane1, 7).levels, 7);
+    EXPECT_EQ(shared.take(lane1, 9).levels, 9);
+    EXPECT_THROW(shared.take(lane1, 11), std::logic_error);
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // (ascending) and the cofactors (descending) are joined without sorting.
 // docs/ALGORITHMS.md shows why the list is exact for every n up to 2^31 - 1.
 //
-// This is the straightforward per-number path: it clears all of DivisorList
-// and IndexStack on every call. The fast scan learns the same facts from its
-// block sieve (classify/block_sieve.h) and is checked against this one.
+// This is the straightforward scan's per-number path: it clears all of
+// DivisorList and IndexStack on every call. The fast scan generates its
+// candidates instead (candidates/) and is checked against the scan that
+// uses this.
 #pragma once
 
 #include <cstdint>

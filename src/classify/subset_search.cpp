@@ -1,5 +1,4 @@
-// findSubsetSum, one step per loop pass as docs/ALGORITHMS.md describes it,
-// and the greedy first descent that settles most numbers before it.
+// findSubsetSum, one step per loop pass as docs/ALGORITHMS.md describes it.
 #include "classify/subset_search.h"
 
 #include <algorithm>
@@ -60,14 +59,6 @@ bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& sta
             index[depth] -= 1;
         }
     }
-}
-
-bool greedyReachesTarget(const DivisorList& list, std::int32_t target) {
-    std::int32_t remaining = target;
-    for (std::int32_t i = list.count; i >= 1 && remaining > 0; --i) {
-        if (list.entry[i] <= remaining) remaining -= list.entry[i];
-    }
-    return remaining == 0;
 }
 
 }  // namespace hladiny

@@ -27,10 +27,4 @@ struct SearchTrace {
 bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& stack,
                    SearchTrace* trace = nullptr);
 
-// The search's own first descent, with a running total: take every entry,
-// largest first, that still fits. True means that those entries add up to
-// target, so a subset exists; false decides nothing. Most abundant numbers
-// are semiperfect and are settled here in one sweep, without the stack.
-bool greedyReachesTarget(const DivisorList& list, std::int32_t target);
-
 }  // namespace hladiny

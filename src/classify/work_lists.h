@@ -44,22 +44,11 @@ struct IndexStack {
     std::int32_t highWater = 0;
 };
 
-// The fast scan's odd divisors up to a target, and what the search over them
-// keeps for each.
-struct OddDivisorWork {
-    // Room for every divisor of a number below 2^31 (see above).
-    static constexpr int kRoom = 1600;
-    std::array<std::int32_t, kRoom> divisors{};
-    std::array<std::int64_t, kRoom> cap{};
-    std::array<std::int64_t, kRoom> reach{};
-};
-
 struct WorkLists {
     SmallDivisors small;
     CoDivisors co;
     DivisorList list;
     IndexStack stack;
-    OddDivisorWork oddDivisors;
 };
 
 }  // namespace hladiny

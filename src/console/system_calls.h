@@ -1,4 +1,5 @@
-// The thin seam between ConsoleIO and the operating system.
+// The thin seam between the program and the operating system: ConsoleIO's
+// calls, and the processors the scan may use.
 //
 // ConsoleIO never calls the system directly: it goes through a SystemCalls
 // object, so that tests can inject a refused read, a short write, a closed
@@ -85,6 +86,11 @@ public:
     // Ends the process at once with the given status; never returns.
     [[noreturn]] virtual void terminate(int status) = 0;
 };
+
+// The processors that this process may run on (its affinity mask, which
+// taskset, a container or a job object may narrow), at least 1; where the
+// system cannot tell, the machine's count.
+unsigned usableProcessors();
 
 // The real system of this platform. The first call also sets the process up
 // (a write to a closed pipe or past a file-size limit is then a refused

@@ -6,14 +6,17 @@
 #include "console/system_calls_posix.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <thread>
 
 namespace hladiny {
 namespace {
@@ -153,6 +156,17 @@ std::int64_t PosixSystem::milliseconds() {
 }
 
 void PosixSystem::terminate(int status) { std::_Exit(status); }
+
+unsigned usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 SystemCalls& realSystem() {
     static PosixSystem system = [] {

@@ -9,7 +9,9 @@
 #include "console/system_calls_windows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <thread>
 
 namespace hladiny {
 
@@ -120,6 +122,15 @@ std::int64_t WindowsSystem::milliseconds() {
 }
 
 void WindowsSystem::terminate(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+
+unsigned usableProcessors() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+    }
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 SystemCalls& realSystem() {
     static WindowsSystem system;

@@ -5,20 +5,33 @@
 // and, for a number examined in full, whether it is abundant and whether it
 // is a level. Kept as 64-bit words, bit j of word w for the number
 // first + 64 w + j. The facts of a block depend on nothing written before
-// it, so blocks can be worked out in any order and on any thread; only the
-// level numbers in the lines need the count of the blocks before.
+// it; only the level numbers in the lines need the count of the blocks
+// before.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "classify/screen_table.h"
+#include "fast_scan/block_range.h"
 
 namespace hladiny {
 
 struct BlockFacts {
     explicit BlockFacts(std::uint32_t blockSize)
         : screened(blockSize / 64), abundant(blockSize / 64), weird(blockSize / 64) {}
+
+    // The facts of the `count` numbers from `first`: no abundant numbers
+    // and no levels yet. The screened words are left to the pass rule,
+    // which writes every one of them.
+    void clear(std::uint32_t firstNumber, std::uint32_t numbers) {
+        first = firstNumber;
+        count = numbers;
+        levels = 0;
+        std::fill_n(abundant.begin(), words(), 0);
+        std::fill_n(weird.begin(), words(), 0);
+    }
+    std::uint32_t words() const { return (count + 63) / 64; }
 
     std::uint32_t first = 0;  // the first number of the block
     std::uint32_t count = 0;  // numbers in the block
@@ -28,22 +41,20 @@ struct BlockFacts {
     std::int32_t levels = 0;
 };
 
-// Where the facts of a block come from. The scan works them out; a
-// benchmark can hand over facts worked out beforehand.
+// Where the facts of a block come from: the scan generates them
+// (fast_scan/generated_facts.h); the tests compare them with the reference
+// facts, and the benchmark hands over facts worked out beforehand.
 class BlockFactsSource {
 public:
     virtual ~BlockFactsSource() = default;
-    // Before a scan whose passes begin at `passesBegin`, on the dialogue
-    // thread: everything the source needs for it, allocated here (may throw
-    // std::bad_alloc), so that the lanes allocate nothing.
-    virtual void prepare(std::uint32_t passesBegin) { (void)passesBegin; }
-    // The facts of the `count` numbers from `first` (count at most the block
-    // size), when the scan's passes begin at `passesBegin`: worked out into
-    // `scratch`, or found elsewhere.
-    virtual const BlockFacts& find(BlockFacts& scratch, std::uint32_t first, std::uint32_t count,
-                                   const ScreenTable& table, std::uint32_t passesBegin) = 0;
-    // The source will be asked for every `lanes`-th block of the scan.
-    virtual void takeEvery(std::uint32_t lanes) { (void)lanes; }
+    // Before a scan over `blocks`, on the dialogue thread: everything the
+    // source needs for it, allocated here (may throw std::bad_alloc), so
+    // that find() allocates nothing; the scan is then set up at block 0.
+    virtual void prepare(const BlockRange& blocks) = 0;
+    // The facts of block `block` of the scan prepared: worked out into
+    // `scratch`, or found elsewhere. Each block after the one before goes
+    // on from it; a block asked for out of turn starts the scan anew there.
+    virtual const BlockFacts& find(BlockFacts& scratch, std::uint32_t block) = 0;
 };
 
 }  // namespace hladiny

@@ -1,50 +1,33 @@
 // FastScan: the first pass the straightforward way, then block by block,
-// on one lane a core.
+// on one lane a processor.
 #include "fast_scan/fast_scan.h"
 
 #include <algorithm>
 #include <new>
 #include <optional>
-#include <thread>
 
+#include "console/system_calls.h"
 #include "fast_scan/generated_facts.h"
 #include "fast_scan/line_sink.h"
+#include "fast_scan/scan_pipeline.h"
 #include "scan/scan_range.h"
 
 namespace hladiny {
 namespace {
 
-// The chunks of all lanes together, their spare rooms included: enough for
-// each lane to fill a whole block (about 3 MiB of lines) while the one before
-// is passed on.
-constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
-
-// The dialogue thread alone passes every chunk on, at the speed of a memory
-// copy; the lines of a block take a lane about as long as passing them on
-// takes it, so a few lanes already keep it busy, and every lane has storage
-// of its own. One lane a core, up to this many.
-constexpr unsigned kMostThreads = 8;
-
-unsigned threadCount(unsigned asked) {
-    if (asked != FastScanOptions::kOneACore) return asked;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, kMostThreads);
+unsigned laneCount(unsigned asked) {
+    if (asked != FastScanOptions::kOneAProcessor) return asked;
+    return std::clamp(usableProcessors(), 1u, kMostLanes);
 }
 
 }  // namespace
 
 FastScan::FastScan(const FastScanOptions& options) : options_(options) {
-    const unsigned lanes = threadCount(options.threads);
-    if (!options.makeSource) {
-        shared_ = std::make_unique<SharedFacts>(std::make_unique<GeneratedFacts>(options.blockSize),
-                                                options.blockSize, lanes);
-    }
-    for (unsigned i = 0; i < lanes; ++i) {
-        ScanLane lane;
-        lane.source = options.makeSource ? options.makeSource(options.blockSize) : shared_->laneSource();
-        lane.scratch = std::make_unique<BlockFacts>(options.blockSize);
-        lanes_.push_back(std::move(lane));
-    }
+    const unsigned lanes = laneCount(options.threads);
+    std::unique_ptr<BlockFactsSource> source =
+        options.makeSource ? options.makeSource() : std::make_unique<GeneratedFacts>();
+    facts_ = std::make_unique<SharedFacts>(std::move(source), options.blockSize, lanes);
+    for (unsigned i = 0; i < lanes; ++i) scratch_.push_back(std::make_unique<BlockFacts>(options.blockSize));
 }
 
 FastScan::~FastScan() = default;
@@ -61,10 +44,7 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // From here on a pass begins at every number that is not examined in
     // the pass before it.
     PipelineJob job;
-    job.passesBegin = static_cast<std::uint32_t>(state.current);
-    job.lastExamined = kLastExamined;
-    job.blockSize = options_.blockSize;
-    job.table = &storage.table;
+    job.blocks = BlockRange(static_cast<std::uint32_t>(state.current), kLastExamined, options_.blockSize);
     job.rule = LevelRule{state.wantedLevel};
     job.before = LevelTally{state.levelCount, state.runMode};
     job.startPoint = state.startPoint;
@@ -77,17 +57,17 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // them written yet, only slower.
     bool prepared = true;
     try {
-        for (ScanLane& lane : lanes_) lane.source->prepare(job.passesBegin);
+        facts_->prepare(job.blocks);
     } catch (const std::bad_alloc&) {
         prepared = false;
     }
     // Once lines are written, what the pipeline throws goes to the caller.
-    const std::optional<LevelTally> after = prepared ? runScanPipeline(lanes_, job, io) : std::nullopt;
+    const std::optional<LevelTally> after = prepared ? runScanPipeline(*facts_, scratch_, job, io) : std::nullopt;
     if (!after) {
         scanRange(state, io, storage);
         return;
     }
-    state.current = static_cast<std::int32_t>(kLastExamined) + 1;
+    state.current = kLastExamined + 1;
     state.levelCount = after->levelCount;
     state.runMode = after->runMode;
 }

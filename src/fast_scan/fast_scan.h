@@ -8,9 +8,9 @@
 // other thread can be had, the dialogue thread does it all. The first pass,
 // and any number below 1, go through scanRange's own pass.
 //
-// The lanes and their room for facts are set up when the FastScan is built;
-// the tables that the facts are generated from, on its first scan, and kept
-// for every scan it runs.
+// The lanes' room for facts and the ring of the shared facts are set up
+// when the FastScan is built; the tables that the facts are generated from,
+// on its first scan, and kept for every scan it runs.
 #pragma once
 
 #include <cstdint>
@@ -19,29 +19,27 @@
 #include <vector>
 
 #include "fast_scan/block_facts.h"
-#include "fast_scan/scan_pipeline.h"
 #include "fast_scan/shared_facts.h"
+#include "fast_scan/tuning.h"
 #include "scan/scanner.h"
 
 namespace hladiny {
 
 struct FastScanOptions {
-    // Numbers a block: a multiple of 64. 2^17 by default: a block's facts
-    // (48 KiB) stay in the level-2 cache, and its lines (about 3 MiB) take
-    // well under a millisecond to write.
-    static constexpr std::uint32_t kBlockSize = std::uint32_t{1} << 17;
+    // Numbers a block: a multiple of 64 (fast_scan/tuning.h).
     std::uint32_t blockSize = kBlockSize;
     // Threads that do the blocks, the dialogue thread among them: one a
-    // core by default; 1 for the dialogue thread alone; more for that many,
-    // whatever the machine.
-    static constexpr unsigned kOneACore = 0;
-    unsigned threads = kOneACore;
+    // processor that the process may use by default (up to kMostLanes); 1
+    // for the dialogue thread alone; more for that many, whatever the
+    // machine.
+    static constexpr unsigned kOneAProcessor = 0;
+    unsigned threads = kOneAProcessor;
     // Bytes a chunk of lines: 0 for the console's block size (the pipe's
     // buffer, or 1 MiB).
     std::size_t chunkBytes = 0;
-    // Where each lane's facts come from; by default one GeneratedFacts
-    // (the candidates from their prefixes) shared by all lanes.
-    std::function<std::unique_ptr<BlockFactsSource>(std::uint32_t blockSize)> makeSource;
+    // Where the lanes' facts come from; by default a GeneratedFacts (the
+    // candidates from their prefixes).
+    std::function<std::unique_ptr<BlockFactsSource>()> makeSource;
 };
 
 class FastScan final : public Scanner {
@@ -53,8 +51,8 @@ public:
 
 private:
     FastScanOptions options_;
-    std::unique_ptr<SharedFacts> shared_;  // the lanes' facts, unless makeSource gives them
-    std::vector<ScanLane> lanes_;  // one a thread; lane 0 is the dialogue thread's
+    std::unique_ptr<SharedFacts> facts_;
+    std::vector<std::unique_ptr<BlockFacts>> scratch_;  // one a lane; lane 0 is the dialogue thread's
 };
 
 }  // namespace hladiny

@@ -3,197 +3,207 @@
 #include "fast_scan/generated_facts.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "debug_check.h"
-#include "scan/scan_state.h"
+#include "fast_scan/tuning.h"
 #include "scan/screening_step.h"
 
 namespace hladiny {
+namespace {
 
-// The walk works in 32 bits: numbers, a block added to them, and the
-// members' q all stay below 2^32 for numbers below 2^31.
-static_assert(kLastExamined < (std::int64_t{1} << 31));
-
-GeneratedFacts::GeneratedFacts(std::uint32_t blockSize)
-    : blockSize_(blockSize), divisible_(blockSize / 64) {
-    HLADINY_ASSERT(blockSize % 64 == 0 && blockSize > 0);
+void setBit(std::vector<std::uint64_t>& words, std::uint64_t offset) {
+    words[offset / 64] |= std::uint64_t{1} << (offset % 64);
 }
 
-void GeneratedFacts::prepare(std::uint32_t passesBegin) {
-    if (!prefixes_) buildTables();
-    startScan(passesBegin, passesBegin);
+bool bitAt(const std::vector<std::uint64_t>& words, std::uint64_t offset) {
+    return ((words[offset / 64] >> (offset % 64)) & 1u) != 0;
 }
 
-// All or nothing: where memory runs out part of the way, nothing is kept,
-// and the next prepare() begins again.
-void GeneratedFacts::buildTables() {
-    auto prefixes = std::make_unique<CandidatePrefixes>(static_cast<std::uint32_t>(kLastExamined));
-    auto screen = std::make_unique<const ScreenBits>();
-    auto rule = std::make_unique<MemberRule>(*prefixes);
-    std::vector<Walk> walks;
-    walks.reserve(CandidatePrefixes::kMostPrefixes);
-    std::vector<std::uint32_t> nextRepeated;
-    nextRepeated.reserve(CandidatePrefixes::kMostRepeated);
-    prefixes_ = std::move(prefixes);
-    screen_ = std::move(screen);
-    rule_ = std::move(rule);
-    walks_ = std::move(walks);
-    nextRepeated_ = std::move(nextRepeated);
-}
+}  // namespace
 
-void GeneratedFacts::searchUpTo(std::uint32_t bound, std::uint32_t first) {
-    const auto prefixesBefore = static_cast<std::uint32_t>(prefixes_->prefixes().size());
-    const auto repeatedBefore = static_cast<std::uint32_t>(prefixes_->repeatedPrimeMembers().size());
-    prefixes_->searchUpTo(bound);
-    const std::vector<Prefix>& all = prefixes_->prefixes();
-    const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();
-    for (std::size_t index = walks_.size(); index < all.size(); ++index) {
-        walks_.push_back({all[index].m, prefixes_->qHigh(all[index]), MemberRule::Settled{}});
+// What is built once, on the first scan, for every scan up to `last`.
+struct GeneratedFacts::Tables {
+    explicit Tables(std::uint32_t lastNumber)
+        : last(lastNumber), search(lastNumber, table), rule(table), primes(PrefixSearch::mostMemberPrime(lastNumber)) {}
+
+    std::uint32_t last;
+    PrefixTable table;
+    PrefixSearch search;
+    MemberRule rule;
+    PrimeBits primes;  // every q of every member
+    ScreenBits screen;
+};
+
+GeneratedFacts::GeneratedFacts() = default;
+GeneratedFacts::~GeneratedFacts() = default;
+
+const MemberRule::Searches& GeneratedFacts::searches() const { return tables_->rule.searches(); }
+
+void GeneratedFacts::prepare(const BlockRange& blocks) {
+    if (!tables_ || tables_->last != blocks.last()) {
+        tables_.reset();
+        auto tables = std::make_unique<Tables>(blocks.last());
+        nextRepeated_.clear();
+        nextRepeated_.reserve(PrefixTable::kMostRepeated);  // grows in place as members are found
+        tables_ = std::move(tables);
     }
-    nextRepeated_.resize(repeated.size());
-    // The largest q is that of the least abundant prefix, 70 (N / 70), which
-    // the first search finds already: the second needs no other bits.
-    if (!primes_ || primes_->limit() < prefixes_->largestMemberPrime()) {
-        primes_ = std::make_unique<PrimeBits>(prefixes_->largestMemberPrime());
+    blocks_ = blocks;
+    divisible_.assign(blocks.blockSize() / 64, 0);
+    repeatedBucket_.assign(blocks.blocks(), 0);
+    buckets_.reset(blocks.blocks(), PrefixTable::kMostPrefixes);
+    startAt(0);
+}
+
+void GeneratedFacts::startAt(std::uint32_t block) {
+    // The same sizes as prepare() gave them: nothing is allocated.
+    buckets_.reset(blocks_.blocks(), PrefixTable::kMostPrefixes);
+    std::fill(repeatedBucket_.begin(), repeatedBucket_.end(), 0);
+    const std::uint32_t first = blocks_.first(block);
+    const std::uint32_t last = blocks_.last();
+    // Prefixes found by an earlier search, filed anew; then the search, as
+    // far as the scan needs it to begin.
+    fileFrom(first, 1, 0);
+    searchFor(last - first < kFirstSearchReach ? last : first + kFirstSearchReach, first);
+    nextBlock_ = block;
+}
+
+void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
+    PrefixSearch& search = tables_->search;
+    if (bound <= search.searchedUpTo()) return;
+    const PrefixTable& table = tables_->table;
+    const std::uint32_t prefixesBefore = table.size();
+    const auto repeatedBefore = static_cast<std::uint32_t>(table.repeatedPrimeMembers().size());
+    if (search.searchedUpTo() == 0) {
+        search.searchFirst(bound);
+    } else {
+        search.searchToTheEnd();
     }
+    nextRepeated_.resize(table.repeatedPrimeMembers().size());  // within its reserve
     fileFrom(first, prefixesBefore, repeatedBefore);
 }
 
 void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std::uint32_t fromRepeated) {
-    const std::vector<Prefix>& all = prefixes_->prefixes();
-    for (std::uint32_t index = std::max(fromPrefix, 1u); index < all.size(); ++index) {
-        const Prefix& prefix = all[index];
-        if (walks_[index].qHigh <= prefix.largestPrime) continue;  // no members
-        // The least q with m q >= first, in 32 bits (first < 2^31), where
-        // that is above P(m).
+    const PrefixTable& table = tables_->table;
+    for (std::uint32_t index = std::max(fromPrefix, 1u); index < table.size(); ++index) {
+        const Prefix& prefix = table[index];
+        if (prefix.qHigh <= prefix.largestPrime) continue;  // no members
+        // The least q with m q >= first, where that is above P(m); in 32
+        // bits, since first < 2^31.
         std::uint32_t from = prefix.largestPrime + 1u;
         if (std::uint64_t{prefix.m} * from < first) from = (first - 1) / prefix.m + 1;
         fileNextMember(index, from);
     }
-    const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();
+    const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
     for (std::uint32_t r = fromRepeated; r < repeated.size(); ++r) {
         if (repeated[r].n < first) continue;
-        const std::uint32_t block = (repeated[r].n - passesBegin_) / blockSize_;
+        const std::uint32_t block = blocks_.blockOf(repeated[r].n);
         nextRepeated_[r] = repeatedBucket_[block];
         repeatedBucket_[block] = r + 1;
     }
 }
 
-void GeneratedFacts::startScan(std::uint32_t first, std::uint32_t passesBegin) {
-    passesBegin_ = passesBegin;
-    const auto last = static_cast<std::uint32_t>(kLastExamined);
-    const std::uint32_t blocks = (last - passesBegin) / blockSize_ + 1;
-    buckets_.reset(blocks);
-    buckets_.reserve(static_cast<std::uint32_t>(CandidatePrefixes::kMostPrefixes));
-    repeatedBucket_.assign(blocks, 0);
-    // Prefixes found by an earlier scan, filed anew; then the search, as far
-    // as this scan needs it to begin.
-    if (prefixes_->prefixes().size() > 1) fileFrom(first, 1, 0);
-    searchUpTo(first > last - kFirstSearch ? last : first + kFirstSearch, first);
-}
-
 void GeneratedFacts::fileNextMember(std::uint32_t index, std::uint64_t from) {
-    Walk& walk = walks_[index];
-    if (from > walk.qHigh) return;
-    const std::uint32_t q = primes_->nextPrime(static_cast<std::uint32_t>(from));
-    if (q > walk.qHigh) return;  // also PrimeBits::kNone
-    // Within the last examined number, since q <= qHigh: 32 bits.
-    buckets_.add((walk.m * q - passesBegin_) / blockSize_, {index, q});
+    const Prefix& prefix = tables_->table[index];
+    if (from > prefix.qHigh) return;
+    const std::uint32_t q = tables_->primes.nextPrime(static_cast<std::uint32_t>(from));
+    if (q > prefix.qHigh) return;  // also PrimeBits::kNone
+    // Within the last number, since q <= qHigh: 32 bits.
+    buckets_.add(blocks_.blockOf(prefix.m * q), {index, q});
 }
 
-std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index, std::uint32_t q,
-                                         std::uint32_t first, std::uint32_t count) {
-    Walk& walk = walks_[index];
-    PrimeBits& primes = *primes_;
-    const std::uint64_t m = walk.m;
-    const std::uint64_t end = std::uint64_t{first} + count;
+const BlockFacts& GeneratedFacts::find(BlockFacts& facts, std::uint32_t block) {
+    HLADINY_ASSERT(tables_ != nullptr && block < blocks_.blocks());
+    if (block != nextBlock_) startAt(block);
+    nextBlock_ = block + 1;
+    const std::uint32_t first = blocks_.first(block);
+    const std::uint32_t count = blocks_.count(block);
+    // Past the first search: the one to the end.
+    if (first + (count - 1) > tables_->search.searchedUpTo()) searchFor(blocks_.last(), first);
+
+    // 1. The screen bits; 2. the candidates of the block and their kind,
+    // straight into the abundant and weird words; 3. the pass rule.
+    facts.clear(first, count);
+    tables_->screen.divisible(first, count, divisible_.data());
+    walkBuckets(facts, block);
+    applyPassRule(facts);
+    return facts;
+}
+
+void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
+    const PrefixTable& table = tables_->table;
+    PrimeBits& primes = tables_->primes;
+    buckets_.drain(block, [&](const MemberBuckets::Entry* entries, std::uint32_t entryCount) {
+        // The prefixes of a node lie anywhere in the table, and so do their
+        // members' primes: all are asked for before the first is walked.
+        for (std::uint32_t i = 0; i < entryCount; ++i) {
+            __builtin_prefetch(&table[entries[i].prefix]);
+            primes.prefetch(entries[i].q);
+        }
+        for (std::uint32_t i = 0; i < entryCount; ++i) {
+            facts.levels += walkMembers(facts, entries[i].prefix, entries[i].q);
+        }
+    });
+    const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
+    for (std::uint32_t r = repeatedBucket_[block]; r != 0; r = nextRepeated_[r - 1]) {
+        const RepeatedPrimeMember& member = repeated[r - 1];
+        setBit(facts.abundant, member.n - facts.first);
+        if (tables_->rule.repeatedPrimeWeird(member.prefix)) {
+            setBit(facts.weird, member.n - facts.first);
+            ++facts.levels;
+        }
+    }
+    repeatedBucket_[block] = 0;
+}
+
+std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index, std::uint32_t q) {
+    const Prefix& prefix = tables_->table[index];
+    PrimeBits& primes = tables_->primes;
+    const std::uint64_t m = prefix.m;
+    const std::uint32_t qHigh = prefix.qHigh;
+    const std::uint64_t first = facts.first;
+    const std::uint64_t end = first + facts.count;
     HLADINY_ASSERT(m * q >= first && m * q < end);
     std::int32_t levels = 0;
     do {
         const std::uint64_t offset = m * q - first;
-        // A table entry divides m q only for q up to 5576: then it is no
-        // candidate, and its facts come with the screen bits.
-        if (((divisible_[offset / 64] >> (offset % 64)) & 1u) == 0) {
+        // No table entry divides m, so one divides m q only where q divides
+        // the entry: for q up to 83, the largest prime of an entry. The
+        // member's screen bit, at hand for the pass rule, says so for every
+        // q: such a member is no candidate, and its facts come with the
+        // screen bits.
+        if (!bitAt(divisible_, offset)) {
             setBit(facts.abundant, offset);
-            bool weird = q >= walk.settled.weirdFrom;
-            if (q >= walk.settled.semiperfectBelow && !weird) {
-                weird = rule_->weird(index, q);
-                walk.settled = rule_->settled(index);
-            }
+            // What the rule has settled of the prefix's members, else the
+            // rule itself (which may settle more).
+            bool weird = q >= prefix.weirdFrom;
+            if (!weird && q >= prefix.semiperfectBelow) weird = tables_->rule.weird(index, q);
             if (weird) {
                 setBit(facts.weird, offset);
                 ++levels;
             }
         }
         q = primes.nextPrime(q + 1);
-    } while (q <= walk.qHigh && m * q < end);
+    } while (q <= qHigh && m * q < end);
     fileNextMember(index, q);
     return levels;
 }
 
-const BlockFacts& GeneratedFacts::find(BlockFacts& facts, std::uint32_t first, std::uint32_t count,
-                                       const ScreenTable& table, std::uint32_t passesBegin) {
-    HLADINY_ASSERT(count >= 1 && count <= blockSize_ && (first - passesBegin) % blockSize_ == 0);
-    HLADINY_ASSERT(first >= passesBegin && first >= 1 && prefixes_ != nullptr);
-    // A scan that prepare() set up goes on here without allocating; one
-    // that begins elsewhere (in the tests) sets itself up.
-    if (passesBegin != passesBegin_ || first != expectedFirst_) startScan(first, passesBegin);
-    expectedFirst_ = std::uint64_t{first} + blockSize_;
-    // Past the first search: the second, which goes to the end.
-    if (first + (count - 1) > prefixes_->searchedUpTo()) searchUpTo(static_cast<std::uint32_t>(kLastExamined), first);
-    facts.first = first;
-    facts.count = count;
-    facts.levels = 0;  // counted as the members are decided
-    const std::uint32_t words = (count + 63) / 64;
-    // The candidates go straight into the abundant and weird words.
-    std::fill_n(facts.abundant.begin(), words, 0);
-    std::fill_n(facts.weird.begin(), words, 0);
-
-    // 1. The screen bits; 2. the candidates of the block and their kind.
-    screen_->divisible(first, count, divisible_.data());
-    const std::uint32_t block = (first - passesBegin) / blockSize_;
-    buckets_.drain(block, [&](const MemberBuckets::Entry* entries, std::uint32_t entryCount) {
-        // The prefixes of a node lie anywhere in the list, and so do their
-        // members' primes: all are asked for before the first is walked.
-        for (std::uint32_t i = 0; i < entryCount; ++i) {
-            __builtin_prefetch(&walks_[entries[i].prefix]);
-            primes_->prefetch(entries[i].q);
-        }
-        for (std::uint32_t i = 0; i < entryCount; ++i) {
-            facts.levels += walkMembers(facts, entries[i].prefix, entries[i].q, first, count);
-        }
-    });
-    const std::vector<RepeatedPrimeMember>& repeated = prefixes_->repeatedPrimeMembers();
-    for (std::uint32_t r = repeatedBucket_[block]; r != 0; r = nextRepeated_[r - 1]) {
-        const RepeatedPrimeMember& member = repeated[r - 1];
-        setBit(facts.abundant, member.n - first);
-        if (rule_->repeatedPrimeWeird(member.prefix)) {
-            setBit(facts.weird, member.n - first);
-            ++facts.levels;
-        }
-    }
-    repeatedBucket_[block] = 0;
-
-    // 3. The pass rule, and the numbers examined in full that are abundant:
-    // the candidates, and the multiples of an entry that follow a screened
-    // number (the perfect entries themselves aside, below).
-    bool previousScreened = screenedBefore(table, static_cast<std::int32_t>(first),
-                                           static_cast<std::int32_t>(passesBegin));
-    for (std::uint32_t w = 0; w < words; ++w) {
-        const std::uint64_t divisible = divisible_[w];
-        const std::uint64_t screened = screenedInPass(divisible, previousScreened);
-        previousScreened = (screened >> 63) != 0;
-        facts.screened[w] = screened;
-        facts.abundant[w] |= divisible & ~screened;
-    }
+void GeneratedFacts::applyPassRule(BlockFacts& facts) {
+    const std::uint32_t words = facts.words();
+    screenedInPass(divisible_.data(), words,
+                   screenedBefore(static_cast<std::int32_t>(facts.first),
+                                  static_cast<std::int32_t>(blocks_.passesBegin())),
+                   facts.screened.data());
+    // The numbers examined in full that are abundant: the candidates, and
+    // the multiples of an entry that follow a screened number (the perfect
+    // entries themselves aside, below).
+    for (std::uint32_t w = 0; w < words; ++w) facts.abundant[w] |= divisible_[w] & ~facts.screened[w];
     for (const std::int32_t perfect : kPerfectEntries) {
-        const std::uint64_t offset = static_cast<std::uint64_t>(perfect) - first;
-        if (perfect >= static_cast<std::int64_t>(first) && offset < count) {
+        const std::uint64_t offset = static_cast<std::uint64_t>(perfect) - facts.first;
+        if (perfect >= static_cast<std::int64_t>(facts.first) && offset < facts.count) {
             facts.abundant[offset / 64] &= ~(std::uint64_t{1} << (offset % 64));
         }
     }
-    return facts;
 }
 
 }  // namespace hladiny

@@ -40,23 +40,21 @@ public:
         Entry entry[kNodeEntries];
     };
 
-    // Empty buckets for `blocks` blocks.
-    void reset(std::uint32_t blocks) {
+    // Empty buckets for `blocks` blocks, with nodes for `entries` entries
+    // at a time (one a prefix with members). The nodes are allocated only
+    // when the pool is smaller than that: on the first scan.
+    void reset(std::uint32_t blocks, std::uint32_t entries) {
         free_ = kNone;
         untouched_ = 0;
         head_.assign(blocks, kNone);
         tail_.assign(blocks, Tail{kNone, 0});
-    }
-
-    // Room for `entries` entries at a time (more prefixes found).
-    void reserve(std::uint32_t entries) {
-        const auto blocks = static_cast<std::uint32_t>(head_.size());
         const std::uint32_t most = entries / kNodeEntries + std::min(blocks, entries) + 1;
-        if (capacity_ >= most) return;
-        std::unique_ptr<Node[]> larger(new Node[most]);  // left unwritten until handed out
-        std::copy(nodes_.get(), nodes_.get() + untouched_, larger.get());
-        nodes_ = std::move(larger);
-        capacity_ = most;
+        if (capacity_ < most) {
+            nodes_.reset();
+            capacity_ = 0;
+            nodes_.reset(new Node[most]);  // left unwritten until handed out
+            capacity_ = most;
+        }
     }
 
     // The count of the bucket's last node is kept beside its index, so that

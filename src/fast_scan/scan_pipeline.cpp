@@ -20,11 +20,10 @@ namespace {
 
 class Pipeline {
 public:
-    Pipeline(std::vector<ScanLane>& lanes, const PipelineJob& job, ConsoleIO& io)
-        : lanes_(lanes), laneCount_(lanes.size()), job_(job), io_(io), ledger_(job.before) {
-        const std::uint64_t numbers = std::uint64_t{job.lastExamined} - job.passesBegin + 1;
-        blocks_ = static_cast<std::uint32_t>((numbers + job.blockSize - 1) / job.blockSize);
-    }
+    Pipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch, const PipelineJob& job,
+             ConsoleIO& io)
+        : facts_(facts), scratch_(scratch), laneCount_(scratch.size()), job_(job), io_(io),
+          blocks_(job.blocks.blocks()), ledger_(job.before) {}
 
     ~Pipeline() { stopWorkers(); }
 
@@ -139,7 +138,7 @@ private:
     }
 
     void work(std::size_t lane) {
-        ScanLane& own = lanes_[lane];
+        BlockFacts& scratch = *scratch_[lane];
         ChunkSink sink(*this, lane);
         {
             // Lane count is settled once every worker that could be had is
@@ -149,12 +148,12 @@ private:
             if (stop_ || lane >= laneCount_) return;
         }
         const auto step = static_cast<std::uint32_t>(laneCount_);
-        own.source->takeEvery(step);
         for (auto block = static_cast<std::uint32_t>(lane); block < blocks_; block += step) {
-            const std::uint32_t first = job_.passesBegin + block * job_.blockSize;
-            const std::uint32_t count = std::min(job_.blockSize, job_.lastExamined - first + 1);
-            const BlockFacts& facts =
-                own.source->find(*own.scratch, first, count, *job_.table, job_.passesBegin);
+            // Block b is asked for before the lane enters it in the ledger,
+            // after it entered its block b - L, which every block before
+            // entered earlier, each after its lane took it: the order that
+            // the shared facts need.
+            const BlockFacts& facts = facts_.take(scratch, block);
             LevelTally tally;
             LevelTally after;
             if (!waitFor(lane, [&] { return ledgerBlocks_ == block; })) return;
@@ -257,11 +256,12 @@ private:
         workers_.clear();
     }
 
-    std::vector<ScanLane>& lanes_;
+    SharedFacts& facts_;
+    std::vector<std::unique_ptr<BlockFacts>>& scratch_;
     std::size_t laneCount_;
     const PipelineJob& job_;
     ConsoleIO& io_;
-    std::uint32_t blocks_ = 0;
+    std::uint32_t blocks_;
 
     ChunkPool pool_;
 
@@ -280,11 +280,12 @@ private:
 
 }  // namespace
 
-std::optional<LevelTally> runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job,
-                                          ConsoleIO& io) {
-    HLADINY_ASSERT(!lanes.empty());
+std::optional<LevelTally> runScanPipeline(SharedFacts& facts,
+                                          std::vector<std::unique_ptr<BlockFacts>>& scratch,
+                                          const PipelineJob& job, ConsoleIO& io) {
+    HLADINY_ASSERT(!scratch.empty());
     HLADINY_ASSERT(job.chunkBytes >= 2 * LineSink::kMinRoom);
-    Pipeline pipeline(lanes, job, io);
+    Pipeline pipeline(facts, scratch, job, io);
     pipeline.startWorkers();
     if (!pipeline.setUp()) return std::nullopt;  // the workers are stopped on the way out
     pipeline.begin();

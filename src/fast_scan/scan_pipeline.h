@@ -3,8 +3,8 @@
 // by the dialogue thread.
 //
 // With L lanes, lane l takes the blocks l, l + L, l + 2L, ... For each it
-// works out the facts (fast_scan/block_facts.h), which need nothing from the
-// other blocks; then it takes the level count and run mode before its block
+// takes the facts (fast_scan/block_facts.h), worked out in block order by
+// the lanes' shared source (fast_scan/shared_facts.h); then it takes the level count and run mode before its block
 // from the ledger, where each block's tally after it is entered in block
 // order, and enters its own; then it writes the block's lines into chunks of
 // its own pool. Each chunk holds whole lines and ends where the room ran
@@ -32,22 +32,14 @@
 
 #include "console/console_io.h"
 #include "fast_scan/block_facts.h"
+#include "fast_scan/shared_facts.h"
 #include "scan/levels.h"
 
 namespace hladiny {
 
-// What a lane keeps: where its facts come from, and room for them.
-struct ScanLane {
-    std::unique_ptr<BlockFactsSource> source;
-    std::unique_ptr<BlockFacts> scratch;
-};
-
-// One scan over the blocks from `passesBegin` to `lastExamined`.
+// One scan over its blocks.
 struct PipelineJob {
-    std::uint32_t passesBegin = 0;
-    std::uint32_t lastExamined = 0;
-    std::uint32_t blockSize = 0;
-    const ScreenTable* table = nullptr;
+    BlockRange blocks;
     LevelRule rule;
     LevelTally before;
     std::int32_t startPoint = 0;
@@ -55,13 +47,15 @@ struct PipelineJob {
     std::size_t poolBytes = 0;   // the chunks of all lanes together, at most
 };
 
-// Runs the job on the lanes (at least one: lane 0 is this thread; the
-// others are threads started here, and fewer when a thread or the chunks
-// cannot be had) and gives the tally after the last block; nothing, and
-// nothing written, when not even one lane's least chunks can be had. A
-// failure report ends the process; where it returns (in the tests), the
-// workers are stopped and joined first.
-std::optional<LevelTally> runScanPipeline(std::vector<ScanLane>& lanes, const PipelineJob& job,
-                                          ConsoleIO& io);
+// Runs the job on the lanes, one for each room for facts in `scratch` (at
+// least one: lane 0 is this thread; the others are threads started here,
+// and fewer when a thread or the chunks cannot be had), with the facts from
+// `facts`, prepared for the job's blocks. Gives the tally after the last
+// block; nothing, and nothing written, when not even one lane's least
+// chunks can be had. A failure report ends the process; where it returns
+// (in the tests), the workers are stopped and joined first.
+std::optional<LevelTally> runScanPipeline(SharedFacts& facts,
+                                          std::vector<std::unique_ptr<BlockFacts>>& scratch,
+                                          const PipelineJob& job, ConsoleIO& io);
 
 }  // namespace hladiny

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "classify/bit_pattern.h"
+#include "candidates/bit_pattern.h"
 
 namespace hladiny {
 

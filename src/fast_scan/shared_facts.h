@@ -1,20 +1,22 @@
-// SharedFacts: one source of block facts for all the lanes of a scan, which
-// it asks for every block in order.
+// SharedFacts: one source of block facts for all the lanes of a scan,
+// which it asks for every block in order.
 //
-// Lane l takes the blocks l, l + L, l + 2L, ... A source that must see the
+// Lane l takes the blocks l, l + L, l + 2L, ... The source must see the
 // blocks one after another (GeneratedFacts, whose buckets of prefixes move
-// on block by block) is shared: a lane that wants block b works out, under a
-// lock, every block not yet worked out up to b, keeps those of the other
-// lanes in a ring and takes its own. The facts cost a fraction of writing
-// the lines, so a lane seldom finds the lock taken.
+// on block by block), so a lane that wants block b works out, under a lock,
+// every block not yet worked out up to b, keeps those of the other lanes in
+// a ring and takes its own. The facts cost a fraction of writing the lines,
+// so a lane seldom finds the lock taken.
 //
-// The ring has a slot for 2L blocks, and a block is always taken from its
-// slot before the slot is needed again: a lane asks for block b only after
-// it has entered block b - L in the pipeline's ledger, which every block up
-// to b - L - 1 entered before, each after its lane took it. So the blocks
-// not yet taken lie between b - L + 1 and b - 1 when b is asked for, and
-// working out blocks up to b refills only slots of blocks at or below
-// b - 2L.
+// The ring has a slot for 2L blocks, and a block must be taken from its
+// slot before the slot is needed again. The caller keeps to that: a lane
+// asks for block b only once every block up to b - L has been taken
+// (fast_scan/scan_pipeline.cpp asks after it entered the lane's block
+// b - L in its ledger, which every block before entered earlier, each after
+// its lane took it). So the blocks not yet taken lie between b - L + 1 and
+// b - 1 when b is asked for, and working out blocks up to b refills only
+// slots of blocks at or below b - 2L. A slot that is still full when it
+// would be refilled stops the scan with an error rather than lose a block.
 #pragma once
 
 #include <cstdint>
@@ -29,31 +31,29 @@ namespace hladiny {
 class SharedFacts {
 public:
     // `source` is asked for blocks of `blockSize` in order, for at most
-    // `lanes` lanes.
+    // `lanes` lanes. Allocates the ring (may throw std::bad_alloc).
     SharedFacts(std::unique_ptr<BlockFactsSource> source, std::uint32_t blockSize, std::uint32_t lanes);
 
-    // A source for one lane; it refers to this SharedFacts, which must
-    // outlive it.
-    std::unique_ptr<BlockFactsSource> laneSource();
+    // Before each scan, on the dialogue thread: the source prepared for it
+    // (may throw std::bad_alloc), the ring empty.
+    void prepare(const BlockRange& blocks);
+
+    // The facts of block `block`, for a lane whose room for facts is
+    // `scratch`: worked out there, or handed over from the ring. Only once
+    // every block up to block - L has been taken (see above).
+    const BlockFacts& take(BlockFacts& scratch, std::uint32_t block);
 
 private:
-    class LaneSource;
     struct Slot {
-        explicit Slot(std::uint32_t blockSize) : facts(blockSize) {}
-        BlockFacts facts;
-        std::int64_t block = -1;  // -1 once taken
+        explicit Slot(std::uint32_t blockSize) : storage(blockSize) {}
+        BlockFacts storage;
+        const BlockFacts* facts = nullptr;  // the storage, or where the source keeps them
+        std::int64_t block = -1;            // -1 once taken
     };
-
-    void prepare(std::uint32_t passesBegin);
-    const BlockFacts& take(BlockFacts& scratch, std::uint32_t first, const ScreenTable& table,
-                           std::uint32_t passesBegin);
 
     std::mutex mutex_;
     std::unique_ptr<BlockFactsSource> source_;
-    std::uint32_t blockSize_;
     std::vector<Slot> ring_;
-    bool scanStarted_ = false;
-    std::uint32_t passesBegin_ = 0;
     std::uint32_t nextBlock_ = 0;  // the next block to work out
 };
 

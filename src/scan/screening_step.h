@@ -51,12 +51,23 @@ constexpr std::uint64_t screenedInPass(std::uint64_t divisible, bool previousScr
     return (evenRuns & kEvenBits) | (oddRuns & ~kEvenBits);
 }
 
+// The pass rule over the words of a block: screened[w] from divisible[w]
+// (bits past the block's last number 0), given whether the number before
+// the block was screened.
+inline void screenedInPass(const std::uint64_t* divisible, std::uint32_t words, bool previousScreened,
+                           std::uint64_t* screened) {
+    for (std::uint32_t w = 0; w < words; ++w) {
+        screened[w] = screenedInPass(divisible[w], previousScreened);
+        previousScreened = (screened[w] >> 63) != 0;
+    }
+}
+
 // Whether the number before `first` was screened, when the scan's passes
 // begin at `passesBegin` (a pass begins there whatever came before): from
-// the run of divisible numbers that ends at first - 1.
-inline bool screenedBefore(const ScreenTable& table, std::int32_t first, std::int32_t passesBegin) {
+// the run of multiples of table entries that ends at first - 1.
+constexpr bool screenedBefore(std::int32_t first, std::int32_t passesBegin) {
     std::int32_t run = 0;
-    for (std::int32_t n = first - 1; n >= passesBegin && screenCandidate(table, n); --n) ++run;
+    for (std::int32_t n = first - 1; n >= passesBegin && isMultipleOfEntry(n); --n) ++run;
     return run % 2 == 1;
 }
 

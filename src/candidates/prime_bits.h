@@ -2,7 +2,7 @@
 // segment sieved the first time it is asked about.
 //
 // The fast scan walks the primes q of the members m q of every prefix m
-// (classify/candidate_prefixes.h) block by block. Those q go up to about 17.5
+// (candidates/prefix_table.h) block by block. Those q go up to about 17.5
 // million (for m = 70), yet a scan that starts high needs only the primes
 // near start / m for each m, and a short run needs few of them: sieving them
 // all up front would cost a short run more than its whole scan. So the bits
@@ -17,17 +17,15 @@
 #include <memory>
 #include <vector>
 
-#include "classify/bit_pattern.h"
+#include "candidates/bit_pattern.h"
+#include "candidates/tuning.h"
 
 namespace hladiny {
 
 class PrimeBits {
 public:
     static constexpr std::uint32_t kNone = 0xffffffffu;
-    // 2^16 odd numbers (8 KiB of bits, 131072 numbers) a segment: sieved in
-    // the level-1 cache, and small enough that a start high in the range
-    // sieves little that it does not use.
-    static constexpr std::uint32_t kSegmentBits = std::uint32_t{1} << 16;
+    static constexpr std::uint32_t kSegmentBits = kPrimeSegmentBits;
 
     // The primes up to `limit` (below 2^32 - 1).
     explicit PrimeBits(std::uint32_t limit);
@@ -54,9 +52,6 @@ public:
     void prefetch(std::uint32_t n) const {
         if (n / 2 / kSegmentBits < segments_) __builtin_prefetch(bits_.get() + n / 2 / 64);
     }
-
-    // Whether n (up to the limit) is prime.
-    bool isPrime(std::uint32_t n) { return nextPrime(n) == n; }
 
 private:
     std::uint32_t nextPrimeFurther(std::uint32_t from);

@@ -1,9 +1,10 @@
 // The odd divisors up to the target, and the bounded search over them.
-#include "classify/divisor_subset_sum.h"
+#include "candidates/divisor_subset_sum.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "candidates/tuning.h"
 #include "debug_check.h"
 
 namespace hladiny {
@@ -37,14 +38,6 @@ int oddDivisorsUpTo(const Factorization& factors, std::int64_t limit, OddDivisor
     HLADINY_ASSERT(count <= OddDivisorWork::kRoom);
     return count;
 }
-
-// A search that has taken this many calls is given up and made again over
-// the divisors in ascending order. As generated the divisors come roughly in
-// order, which serves nearly every search and needs no sort; but without a
-// factor 2 every cap is 1, a plain subset sum, and a few of those wander
-// (the worst in the range took 30 ms, 1209244113 = 23 * 52575831 by way of
-// U(52575831)). In order, the bounds below cut them short (0.1 ms).
-constexpr std::int64_t kCallsBeforeSorting = 4096;
 
 struct Search {
     const std::int32_t* divisor;  // odd divisors, divisor[0] = 1
@@ -132,6 +125,11 @@ bool someDivisorsAddUpToWithin(const Factorization& factors, std::int64_t lo, st
     search.callsLeft = kCallsBeforeSorting;
     const bool found = search.reaches(count - 1, lo, hi, 1);
     if (!search.gaveUp) return found;
+    // As generated the divisors come roughly in order, which serves nearly
+    // every search and needs no sort; but without a factor 2 every cap is 1,
+    // a plain subset sum, and a few of those wander (the worst in the range
+    // took 30 ms, 1209244113 = 23 * 52575831 by way of U(52575831)). In
+    // order, the bounds cut them short (0.1 ms).
     std::sort(work.divisors.begin(), work.divisors.begin() + count);
     search = prepareSearch(work, count, oddPart, powers, set, trace);
     search.callsLeft = std::numeric_limits<std::int64_t>::max();

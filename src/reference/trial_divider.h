@@ -1,5 +1,6 @@
-// Prime factors of one number by trial division, for the few numbers that
-// the fast scan examines closely (abundant ones and those near the border).
+// TrialDivider: the prime factors of one number by trial division: the
+// reference facts factor the numbers that the block sieve lets through, and
+// the tests factor the numbers they check.
 //
 // Divisibility by each odd prime p is tested without a division: n is a
 // multiple of p exactly when n * inverse(p) mod 2^32 <= (2^32 - 1) / p, and
@@ -9,22 +10,12 @@
 // largest is 34949).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "candidates/factorization.h"
+
 namespace hladiny {
-
-struct PrimePower {
-    std::uint32_t prime;
-    std::uint32_t exponent;
-};
-
-// A number below 2^32 has at most 9 distinct prime factors.
-struct Factorization {
-    std::array<PrimePower, 10> factor{};
-    int count = 0;
-};
 
 class TrialDivider {
 public:
@@ -47,11 +38,5 @@ private:
     std::vector<std::uint32_t> limit_;    // (2^32 - 1) / p
     double inverseMark_ = 1.0;  // 1 / (1 + 0.5 / root)
 };
-
-// The sum of all divisors of the factored number, exactly.
-std::uint64_t divisorSum(const Factorization& factors);
-
-// The odd primes up to `largest`, by a plain sieve of Eratosthenes.
-std::vector<std::uint32_t> oddPrimesUpTo(std::uint32_t largest);
 
 }  // namespace hladiny

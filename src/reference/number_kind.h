@@ -1,16 +1,20 @@
-// The kind of one examined number, decided from its prime factors: the fast
-// scan's way to the answers that buildDivisorList and findSubsetSum give.
+// The kind of one number, decided from its prime factors: the reference
+// facts' way to the answers that buildDivisorList and findSubsetSum give.
 //
 // The divisor sum comes exactly from the factors and is then taken as the
-// program's 32-bit arithmetic takes it. Only an abundant number gets its
-// divisor list (generated from the factors); the greedy first descent
-// settles most of those, and findSubsetSum decides the rest.
+// program's 32-bit arithmetic takes it. An abundant number whose proper
+// divisors add up to less than 2^31 is decided by the search over its odd
+// divisors; one with a larger sum, where the program's sums wrap, gets its
+// divisor list (generated from the factors), a greedy first descent, and
+// findSubsetSum.
 #pragma once
 
 #include <cstdint>
 
-#include "classify/factorize.h"
+#include "candidates/divisor_subset_sum.h"
+#include "candidates/factorization.h"
 #include "classify/work_lists.h"
+#include "reference/trial_divider.h"
 
 namespace hladiny {
 
@@ -20,10 +24,17 @@ enum class NumberKind : std::uint8_t {
     kWeird,        // abundant, and no subset of its proper divisors does
 };
 
-// For 1 <= n <= 1222000001. `abundancy` is the block sieve's estimate for n,
-// or 0 (see TrialDivider::factorize). `factors` and `lists` are scratch space.
+// Scratch space of classifyByFactors.
+struct ClassifyWork {
+    Factorization factors;
+    WorkLists lists;
+    OddDivisorWork oddDivisors;
+};
+
+// For 1 <= n <= 2^31 - 1. `abundancy` is the block sieve's estimate for n,
+// or 0 (see TrialDivider::factorize).
 NumberKind classifyByFactors(std::uint32_t n, float abundancy, const TrialDivider& divider,
-                             Factorization& factors, WorkLists& lists);
+                             ClassifyWork& work);
 
 // For a multiple n of a screening table entry: every multiple of a
 // semiperfect number is semiperfect, and abundant unless it is one of the

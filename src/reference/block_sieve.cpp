@@ -1,10 +1,10 @@
 // BlockSieve: a segmented sieve of abundancy estimates and screen flags.
-#include "classify/block_sieve.h"
+#include "reference/block_sieve.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "classify/factorize.h"
+#include "candidates/small_primes.h"
 #include "classify/screen_table.h"
 #include "debug_check.h"
 
@@ -42,7 +42,7 @@ BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
                 }
             } else {
                 primePowers_.push_back({static_cast<std::uint32_t>(q), 0,
-                                        static_cast<float>(factor), 0});
+                                        static_cast<float>(factor)});
             }
             previous = current;
         }
@@ -61,7 +61,7 @@ BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
         if (kPatternPeriod % entry == 0) {
             for (std::uint32_t j = 0; j < kPatternPeriod; j += entry) screenPattern_[j] = kDivisible;
         } else {
-            screens_.push_back({entry, 0, 0.0f, 0});
+            screens_.push_back({entry, 0, 0.0f});
         }
     }
 
@@ -77,29 +77,9 @@ void BlockSieve::startStrides(std::uint32_t first) {
     for (Stride& s : screens_) s.next = firstMultiple(first, s.step);
 }
 
-void BlockSieve::skipBetweenBlocks(std::uint32_t skip) {
-    skip_ = skip;
-    for (Stride& s : primePowers_) s.skipped = skip % s.step;
-    for (Stride& s : screens_) s.skipped = skip % s.step;
-}
-
-void BlockSieve::skipStrides() {
-    // The next multiple after the skip: `skipped` (the skip modulo the step)
-    // closer, or a step later when that passes it.
-    const auto skip = [](Stride& s) {
-        s.next = s.next >= s.skipped ? s.next - s.skipped : s.next + s.step - s.skipped;
-    };
-    for (Stride& s : primePowers_) skip(s);
-    for (Stride& s : screens_) skip(s);
-}
-
 void BlockSieve::sieve(std::uint32_t first) {
     HLADINY_ASSERT(first >= 1);
-    if (skip_ != 0 && nextStart_ != 0 && first == nextStart_ + skip_) {
-        skipStrides();
-    } else if (first != nextStart_) {
-        startStrides(first);
-    }
+    if (first != nextStart_) startStrides(first);
     nextStart_ = first + blockSize_;
 
     float* const h = abundancy_.get();

@@ -1,21 +1,12 @@
 // Trial division by multiplication with modular inverses.
-#include "classify/factorize.h"
+#include "reference/trial_divider.h"
 
 #include <bit>
 #include <cmath>
 
-namespace hladiny {
+#include "candidates/small_primes.h"
 
-std::vector<std::uint32_t> oddPrimesUpTo(std::uint32_t largest) {
-    std::vector<bool> composite(largest + 1, false);
-    std::vector<std::uint32_t> primes;
-    for (std::uint32_t i = 3; i <= largest; i += 2) {
-        if (composite[i]) continue;
-        primes.push_back(i);
-        for (std::uint64_t j = std::uint64_t{i} * i; j <= largest; j += 2 * i) composite[j] = true;
-    }
-    return primes;
-}
+namespace hladiny {
 
 TrialDivider::TrialDivider(std::uint32_t largest) {
     const auto root = static_cast<std::uint32_t>(std::sqrt(double(largest))) + 1;
@@ -73,21 +64,6 @@ void TrialDivider::factorize(std::uint32_t n, Factorization& result, float abund
     }
     // No prime up to the root is left in n: it is 1 or a prime above it.
     if (n > 1) result.factor[result.count++] = {n, 1};
-}
-
-std::uint64_t divisorSum(const Factorization& factors) {
-    std::uint64_t sum = 1;
-    for (int i = 0; i < factors.count; ++i) {
-        const std::uint64_t p = factors.factor[i].prime;
-        std::uint64_t power = 1;
-        std::uint64_t powers = 1;
-        for (std::uint32_t e = 0; e < factors.factor[i].exponent; ++e) {
-            power *= p;
-            powers += power;
-        }
-        sum *= powers;  // below 2^33 for every n below 2^31
-    }
-    return sum;
 }
 
 }  // namespace hladiny

@@ -1,4 +1,6 @@
-// BlockSieve: the facts of the fast scan, for blocks of consecutive numbers.
+// BlockSieve: screen flags and abundancy estimates for blocks of
+// consecutive numbers, by sieving every number: the reference that the
+// generated candidates are checked against (reference/sieved_facts.h).
 //
 // For each number of a block it tells whether a screening table entry divides
 // it, and whether it may be abundant. The second is an estimate of the
@@ -37,15 +39,9 @@ public:
     std::uint32_t blockSize() const { return blockSize_; }
 
     // Sieves the block of blockSize() numbers from `first` (at least 1). A
-    // block right after the one before goes on with the strides, and so
-    // does one `skip` numbers after that (see skipBetweenBlocks); any other
+    // block right after the one before goes on with the strides; any other
     // sets them up anew.
     void sieve(std::uint32_t first);
-
-    // The sieve takes every k-th block of a scan: after each block it skips
-    // `skip` numbers, a multiple of the block size. Worked out once, the
-    // strides then step over them without a division.
-    void skipBetweenBlocks(std::uint32_t skip);
 
     // Bit j: a screening table entry divides the number first + 64 w + j.
     std::uint64_t divisibleWord(std::uint32_t w) const { return packedBits(w, 0); }
@@ -61,14 +57,12 @@ private:
         std::uint32_t step;  // a prime power, or a screening table entry
         std::uint32_t next;  // offset of its next multiple from the next block's start
         float factor;        // for prime powers: h(p^k) / h(p^(k-1))
-        std::uint32_t skipped = 0;  // the skip between blocks, modulo step
     };
 
     static constexpr std::uint8_t kDivisible = 1;    // fact bit 0
     static constexpr std::uint8_t kMayBeAbundant = 2;  // fact bit 1
 
     void startStrides(std::uint32_t first);
-    void skipStrides();
 
     // Bit `bit` of the facts of 64 numbers as one word: eight bytes at a
     // time, each 0 or 1 after the mask, gathered by one multiplication.
@@ -104,7 +98,6 @@ private:
     std::unique_ptr<float[]> abundancy_;
     std::unique_ptr<std::uint8_t[]> facts_;
     std::uint32_t nextStart_ = 0;  // the block that goes on with the strides
-    std::uint32_t skip_ = 0;
     float threshold_ = 2.0f;
 };
 

@@ -1,5 +1,5 @@
 // Divisor list from the prime factors.
-#include "classify/divisors_from_factors.h"
+#include "reference/divisors_from_factors.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,5 +1,6 @@
-// The divisor list of a number whose prime factors are known: the fast
-// scan's way to the same DivisorList that buildDivisorList gives.
+// The divisor list of a number whose prime factors are known: the reference
+// facts' way to the same DivisorList that buildDivisorList gives, for the
+// numbers whose divisor sums wrap.
 //
 // All divisors are generated from the factors in ascending order, by merging
 // ascending runs, with no division and no sort. Only the list and stack
@@ -8,7 +9,7 @@
 
 #include <cstdint>
 
-#include "classify/factorize.h"
+#include "candidates/factorization.h"
 #include "classify/work_lists.h"
 
 namespace hladiny {

@@ -1,10 +1,10 @@
 // PrimeBits: a segmented sieve of Eratosthenes over the odd numbers, each
 // segment started from a pattern of the smallest primes.
-#include "classify/prime_bits.h"
+#include "candidates/prime_bits.h"
 
 #include <cmath>
 
-#include "classify/factorize.h"
+#include "candidates/small_primes.h"
 
 namespace hladiny {
 namespace {

@@ -1,0 +1,62 @@
+// The longest single steps of the scan over the whole range, which bound
+// how long a line can wait on a console for the work that comes after it:
+// the slowest block of facts (one thread), and the longest subset search
+// that the member rule makes, counted in calls (the same in every run) and
+// then timed alone. Also the searches the rule makes, by kind.
+#include <algorithm>
+#include <cstdio>
+
+#include "figures.h"
+#include "harness.h"
+#include "candidates/divisor_subset_sum.h"
+#include "fast_scan/generated_facts.h"
+#include "fast_scan/tuning.h"
+#include "scan/scan_state.h"
+
+namespace hladiny::bench {
+
+void slowestSteps() {
+    const BlockRange blocks(2, kLastExamined, kBlockSize);
+    GeneratedFacts generated;
+    BlockFacts scratch(kBlockSize);
+    generated.prepare(blocks);
+    double slowest = 0;
+    std::uint32_t slowestFirst = 0;
+    std::int64_t levels = 0;
+    for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
+        const auto begin = Clock::now();
+        levels += generated.find(scratch, b).levels;
+        const double took = seconds(begin);
+        if (took > slowest) {
+            slowest = took;
+            slowestFirst = blocks.first(b);
+        }
+    }
+    // A scan from 1 examines 1 in its first pass and every level in the
+    // blocks from 2.
+    if (levels != 2143122) checkFailed("the blocks from 2 do not hold the known 2143122 levels");
+
+    const MemberRule::Searches& searches = generated.searches();
+    const MemberRule::LongestSearch& longest = searches.longest;
+    OddDivisorWork work;
+    double alone = 1;
+    for (int round = 0; round < 1000; ++round) {
+        const auto begin = Clock::now();
+        someDivisorsAddUpToWithin(longest.factors, longest.lo, longest.hi, work, longest.set);
+        alone = std::min(alone, seconds(begin));
+    }
+    std::printf("\nsubset searches of the member rule: %llu of a kind, %llu of a range, %llu of U(m), "
+                "%llu of a member\n",
+                static_cast<unsigned long long>(searches.kinds), static_cast<unsigned long long>(searches.ranges),
+                static_cast<unsigned long long>(searches.allDivisors),
+                static_cast<unsigned long long>(searches.members));
+    std::printf("longest subset search:           for %llu (%s, [%lld, %lld]), %d calls, %d deep; "
+                "%.1f us alone\n",
+                static_cast<unsigned long long>(longest.n), longest.set == DivisorSet::kAll ? "all divisors" : "proper divisors",
+                static_cast<long long>(longest.lo), static_cast<long long>(longest.hi), longest.trace.steps,
+                longest.trace.maxDepth, alone * 1e6);
+    std::printf("slowest block of facts:          %.2f ms (the block from %u, %u numbers, one thread)\n",
+                slowest * 1e3, slowestFirst, kBlockSize);
+}
+
+}  // namespace hladiny::bench

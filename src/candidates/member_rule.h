@@ -1,0 +1,81 @@
+// MemberRule: whether a candidate is weird, decided from its prefix.
+//
+// A candidate n = m q (prefix_search.h) with q a prime that does not divide
+// m has the proper divisors d and q d' for d | m and d' a proper divisor of
+// m. With U(m) the sums of subsets of all divisors of m, V(m) those of its
+// proper divisors and s* the least s >= 0 with m - s in V(m), n is
+// semiperfect exactly when some s >= s* has q s in U(m) and m - s in V(m)
+// (docs/ALGORITHMS.md). So, by what m is:
+//
+//   * m semiperfect (s* = 0, perfect m included): so is every member;
+//   * m weird (abundant, s* >= 1): a member with q s* > sigma(m) is weird,
+//     since q s then exceeds every sum in U(m); this settles nearly all of
+//     them (70 q for every prime q above 144, say). It needs no s*, only
+//     whether s* <= sigma(m) / q, one search of V(m) for a sum in a range,
+//     and a "no" holds for every larger q;
+//   * m deficient (s* = 2m - sigma(m)): a member is semiperfect when q s*
+//     is in U(m), one search over the divisors of m.
+//
+// What these leave open, and the members m P(m), go to the search over the
+// proper divisors of n itself. What is learned of each m is written into
+// its record in the prefix table (the kind, and semiperfectBelow and
+// weirdFrom, which the walk over the members reads), so each prefix is
+// searched at most once for its kind.
+#pragma once
+
+#include <cstdint>
+
+#include "candidates/divisor_subset_sum.h"
+#include "candidates/factorization.h"
+#include "candidates/prefix_table.h"
+
+namespace hladiny {
+
+class MemberRule {
+public:
+    explicit MemberRule(PrefixTable& table) : table_(table) {}
+
+    // For the candidate m q of prefix `index`, q a prime above P(m) and at
+    // most qHigh.
+    bool weird(std::uint32_t index, std::uint32_t q);
+    // For the candidate m P(m) of prefix `index`.
+    bool repeatedPrimeWeird(std::uint32_t index);
+
+    // The searches made, for the tests and the benchmark: of a prefix's
+    // kind, of V(m) for a range, of U(m), of a whole member; and the longest
+    // of them all, in calls, with what it was asked, so that it can be
+    // timed alone.
+    struct LongestSearch {
+        SearchTrace trace;
+        std::uint64_t n = 0;  // the prefix or member it was made for
+        Factorization factors;
+        std::int64_t lo = 0;
+        std::int64_t hi = 0;
+        DivisorSet set = DivisorSet::kProper;
+    };
+    struct Searches {
+        std::uint64_t kinds = 0;
+        std::uint64_t ranges = 0;
+        std::uint64_t allDivisors = 0;
+        std::uint64_t members = 0;
+        LongestSearch longest;
+    };
+    const Searches& searches() const { return searches_; }
+
+private:
+    // The kind of an abundant m, searched the first time it is asked.
+    PrefixKind kindOf(std::uint32_t index);
+    bool memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma);
+    // Whether some divisors of the number `n` with these factors add up to
+    // a value from lo to hi; counted, and kept if it is the longest yet.
+    bool search(std::uint64_t& count, std::uint64_t n, const Factorization& factors, std::int64_t lo,
+                std::int64_t hi, DivisorSet set);
+
+    PrefixTable& table_;
+    Factorization factors_;  // of the prefix at hand
+    Factorization member_;   // of the member at hand
+    OddDivisorWork work_;
+    Searches searches_;
+};
+
+}  // namespace hladiny

@@ -1,0 +1,107 @@
+// PrefixTable: everything known of the candidates' prefixes, one record a
+// prefix, and the candidates m P(m).
+//
+// A candidate n (abundant, no screening table entry divides it) with largest
+// prime q is m q; m is its prefix (prefix_search.h). The search fills the
+// table, the member rule (member_rule.h) writes into a prefix's record what
+// it learns of its members, and the walk over the members
+// (fast_scan/generated_facts.h) reads it. Indices never change once given:
+// the buckets of the walk refer to prefixes by index.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "candidates/factorization.h"
+
+namespace hladiny {
+
+// The two sentinels of what is settled of a prefix's members: a bound above
+// every q, so that every member lies below it, or none lies at or above it.
+inline constexpr std::uint32_t kEveryQ = 0xffffffffu;
+inline constexpr std::uint32_t kNoQ = 0xffffffffu;
+
+// What m is, as far as its members care.
+enum class PrefixKind : std::uint8_t {
+    kDeficient,    // sigma(m) < 2m: each member is decided by itself
+    kPerfect,      // sigma(m) = 2m: every member is semiperfect
+    kAbundant,     // sigma(m) > 2m, not yet searched: semiperfect or weird
+    kSemiperfect,  // abundant and semiperfect: every member is semiperfect
+    kWeird,        // abundant and weird: the members from weirdFrom on are weird
+};
+
+// 32 bytes, two a cache line; what the walk reads of a prefix comes first,
+// in one line. A scan that starts high touches every prefix at once, and
+// each page touched the first time costs the system a little: the record
+// holds only what the table needs.
+struct alignas(32) Prefix {
+    std::uint32_t m = 1;
+    // The members m q: the primes q with P(m) < q <= qHigh (none when
+    // qHigh <= P(m)), the numbers up to the last one that are abundant.
+    std::uint32_t qHigh = 0;
+    // What is settled of the members without a search: those with q below
+    // semiperfectBelow are semiperfect (kEveryQ: all of them), those with q
+    // from weirdFrom on weird (kNoQ: none known). The member rule moves both.
+    std::uint32_t semiperfectBelow = 0;
+    std::uint32_t weirdFrom = kNoQ;
+
+    // The sum of all divisors of m, exactly: below 2^32 (docs/ALGORITHMS.md).
+    std::uint32_t sigma = 1;
+    std::uint32_t parent = 0;        // the prefix m / P(m)^exponent
+    std::uint16_t largestPrime = 1;  // P(m), at most the root of the last number; 1 for the root
+    std::uint8_t exponent = 0;       // of P(m) in m
+    PrefixKind kind = PrefixKind::kDeficient;
+};
+static_assert(sizeof(Prefix) == 32);
+
+// A candidate m P(m): the largest prime more than once.
+struct RepeatedPrimeMember {
+    std::uint32_t n;
+    std::uint32_t prefix;  // index of m
+};
+
+class PrefixTable {
+public:
+    // Room for the prefixes and the members m P(m) up to the last number
+    // examined (the root and 45026, and 31531): the lists never move as they
+    // grow, and a scan allocates nothing once it has begun.
+    static constexpr std::size_t kMostPrefixes = 49152;
+    static constexpr std::size_t kMostRepeated = 32768;
+
+    // The root alone, m = 1, which has no members.
+    PrefixTable() {
+        prefixes_.reserve(kMostPrefixes);
+        repeated_.reserve(kMostRepeated);
+        prefixes_.push_back(Prefix{});
+    }
+
+    std::uint32_t size() const { return static_cast<std::uint32_t>(prefixes_.size()); }
+    Prefix& operator[](std::uint32_t index) { return prefixes_[index]; }
+    const Prefix& operator[](std::uint32_t index) const { return prefixes_[index]; }
+
+    // Gives the new prefix's index. Its parent stands before it.
+    std::uint32_t add(const Prefix& prefix) {
+        prefixes_.push_back(prefix);
+        return size() - 1;
+    }
+
+    const std::vector<RepeatedPrimeMember>& repeatedPrimeMembers() const { return repeated_; }
+    void addRepeatedPrimeMember(RepeatedPrimeMember member) { repeated_.push_back(member); }
+
+    // The prime factors of prefix `index`, ascending, from its parents.
+    void factorsOf(std::uint32_t index, Factorization& factors) const {
+        int count = 0;
+        for (std::uint32_t i = index; i != 0; i = prefixes_[i].parent) ++count;
+        factors.count = count;
+        for (std::uint32_t i = index; i != 0; i = prefixes_[i].parent) {
+            factors.factor[static_cast<std::size_t>(--count)] = {prefixes_[i].largestPrime,
+                                                                 prefixes_[i].exponent};
+        }
+    }
+
+private:
+    std::vector<Prefix> prefixes_;
+    std::vector<RepeatedPrimeMember> repeated_;
+};
+
+}  // namespace hladiny
