@@ -2,20 +2,52 @@
 // how long a line can wait on a console for the work that comes after it:
 // the slowest block of facts (one thread), and the longest subset search
 // that the member rule makes, counted in calls (the same in every run) and
-// then timed alone. Also the searches the rule makes, by kind.
+// then timed alone. Also the searches the rule makes, by kind, and the two
+// steps of the prefix search (kFirstSearchReach) of scans from 2, 10^6
+// and 10^9.
 #include <algorithm>
 #include <cstdio>
 
 #include "figures.h"
 #include "harness.h"
 #include "candidates/divisor_subset_sum.h"
+#include "candidates/prefix_search.h"
 #include "fast_scan/generated_facts.h"
 #include "fast_scan/tuning.h"
 #include "scan/scan_state.h"
 
 namespace hladiny::bench {
 
+namespace {
+
+// The prefix search of a scan from `start`: its first step, to
+// kFirstSearchReach past the start, and the rest; the fastest of 20.
+void prefixSearchSteps(std::uint32_t start) {
+    double first = 1;
+    double rest = 1;
+    std::uint32_t firstPrefixes = 0;
+    std::uint32_t allPrefixes = 0;
+    for (int round = 0; round < 20; ++round) {
+        PrefixTable table;
+        PrefixSearch search(kLastExamined, table);
+        auto begin = Clock::now();
+        search.searchFirst(start + kFirstSearchReach);
+        first = std::min(first, seconds(begin));
+        firstPrefixes = table.size() - 1;
+        begin = Clock::now();
+        search.searchToTheEnd();
+        rest = std::min(rest, seconds(begin));
+        allPrefixes = table.size() - 1;
+    }
+    std::printf("prefix search from %-10u     first step %u prefixes in %.2f ms, "
+                "the rest to %u in %.2f ms\n",
+                start, firstPrefixes, first * 1e3, allPrefixes, rest * 1e3);
+}
+
+}  // namespace
+
 void slowestSteps() {
+    for (const std::uint32_t start : {2u, 1000000u, 1000000000u}) prefixSearchSteps(start);
     const BlockRange blocks(2, kLastExamined, kBlockSize);
     GeneratedFacts generated;
     BlockFacts scratch(kBlockSize);

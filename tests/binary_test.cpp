@@ -3,8 +3,10 @@
 // directory, and a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -364,7 +367,7 @@ struct Live {
     int output;  // from the program (a pipe, or the terminal's master side)
 };
 
-Live startLive(bool terminal, bool echo = true) {
+Live startLive(bool terminal, bool echo = true, const std::function<void()>& setUpChild = {}) {
     Live live{};
     if (terminal) {
         // A terminal that echoes what is typed (unless told not to) but
@@ -393,7 +396,7 @@ Live startLive(bool terminal, bool echo = true) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
-    live.pid = spawnBinary(in[0], out[1], -1, {in[0], in[1], out[0], out[1]});
+    live.pid = spawnBinary(in[0], out[1], -1, {in[0], in[1], out[0], out[1]}, setUpChild);
     close(in[0]);
     close(out[1]);
     live.input = in[1];
@@ -455,6 +458,41 @@ TEST(BinaryPauses, RunModeTwoStopsAtTheWantedLevelThenAfterEachLevel) {
     EXPECT_EQ(text.substr(0, 8), " 5831\r\n ");
     EXPECT_EQ(text.substr(text.size() - kLevel7192.size()), kLevel7192);
     stop(live);
+}
+
+// The threads of a running process.
+int threadsOf(pid_t pid) {
+    int threads = 0;
+    DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (tasks == nullptr) return -1;
+    while (const dirent* entry = readdir(tasks)) threads += entry->d_name[0] != '.';
+    closedir(tasks);
+    return threads;
+}
+
+// The scan runs one lane a processor that the process may use (up to 8),
+// the dialogue thread among them: confined to one processor, as by taskset
+// or a container's set of processors, it has no other thread, whatever the
+// machine has. Counted at the first level's pause, when every lane is up.
+TEST(BinaryLanes, OneLaneAProcessorThatTheProcessMayUse) {
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &own)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    const std::string level70 = "     70 ...1. hladina nalezena! Hladina nula je v bodu: 1\r\n";
+    const auto threadsAtFirstLevel = [&](const std::function<void()>& setUpChild) {
+        const Live live = startLive(false, true, setUpChild);
+        send(live, "1\n1\n");
+        readToPause(live, level70);
+        const int threads = threadsOf(live.pid);
+        stop(live);
+        return threads;
+    };
+    EXPECT_EQ(threadsAtFirstLevel([&] { sched_setaffinity(0, sizeof one, &one); }), 1);
+    EXPECT_EQ(threadsAtFirstLevel({}), std::min(CPU_COUNT(&own), 8));
 }
 
 TEST(BinaryPauses, OnATerminalThePromptTakesTheAnswerAndLinesComeAtOnce) {

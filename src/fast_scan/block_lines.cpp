@@ -26,6 +26,21 @@ namespace {
     return out;
 }
 
+// Room for the lines of one word of the block, asked of the sink where the
+// room lent runs short: 64 scan lines, and the pass ends of its abundant
+// numbers (all 64 at the most, which is every room's least; counted only
+// when there is one, since a count of bits is a library call where the
+// machine's own instruction may not be assumed). Gives where the lines go.
+char* roomForWord(std::uint64_t abundant, char* out, LineSink& sink, OutputRoom& room) {
+    const std::size_t need = abundant == 0 ? 64 * kMaxScanLineWrite : LineSink::kMinRoom;
+    if (static_cast<std::size_t>(room.end - out) < need) [[unlikely]] {
+        room = sink.handOver(out, HandOver::kRoomShort);
+        out = room.next;
+    }
+    HLADINY_ASSERT(static_cast<std::size_t>(room.end - out) >= need);
+    return out;
+}
+
 }  // namespace
 
 void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_t startPoint,
@@ -41,24 +56,12 @@ void writeBlockLines(const BlockFacts& facts, const LevelRule& rule, std::int32_
     const LowDigitText* lowEnd = number.lowEnd();
 
     char* out = room.next;
-    const std::uint32_t words = (facts.count + 63) / 64;
+    const std::uint32_t words = facts.words();
     for (std::uint32_t w = 0; w < words; ++w) {
         const std::uint64_t screened = facts.screened[w];
         const std::uint64_t abundant = facts.abundant[w];
         const std::uint32_t inWord = std::min<std::uint32_t>(64, facts.count - w * 64);
-
-        // The most the word's lines can take: 64 scan lines, and the pass
-        // ends of its abundant numbers (all 64 at the most, which is every
-        // room's least; counted only when there is one, since a count of
-        // bits is a library call where the machine's own instruction may
-        // not be assumed).
-        const std::size_t need = abundant == 0 ? 64 * kMaxScanLineWrite : LineSink::kMinRoom;
-        if (static_cast<std::size_t>(room.end - out) < need) [[unlikely]] {
-            room = sink.handOver(out, HandOver::kRoomShort);
-            out = room.next;
-        }
-        HLADINY_ASSERT(static_cast<std::size_t>(room.end - out) >= need);
-
+        out = roomForWord(abundant, out, sink, room);
         for (std::uint32_t j = 0; j < inWord; ++j) {
             std::memcpy(out, head, kNumberTextWrite);
             out += headLength;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "debug_check.h"
+#include "fast_scan/tuning.h"
 
 namespace hladiny {
 
@@ -31,14 +32,14 @@ public:
         std::uint32_t prefix;
         std::uint32_t q;
     };
-    // 15 entries and the index of the next node: two cache lines. Every
-    // node is full but the bucket's last, whose count is kept with the
-    // bucket.
-    static constexpr std::uint32_t kNodeEntries = 15;
+    // Entries and the index of the next node: two cache lines. Every node
+    // is full but the bucket's last, whose count is kept with the bucket.
+    static constexpr std::uint32_t kNodeEntries = kBucketNodeEntries;
     struct alignas(64) Node {
         std::uint32_t next;  // the next node of the bucket; unset in its last
         Entry entry[kNodeEntries];
     };
+    static_assert(sizeof(Node) == 128);
 
     // Empty buckets for `blocks` blocks, with nodes for `entries` entries
     // at a time (one a prefix with members). The nodes are allocated only

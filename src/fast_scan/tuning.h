@@ -24,12 +24,19 @@ inline constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
 // of its own. One lane a processor the process may use, up to this many.
 inline constexpr unsigned kMostLanes = 8;
 
-// The first search for the candidates' prefixes reaches this far past the
-// scan's first number; the second, to the end, comes when the blocks get
-// there (candidates/prefix_search.h). 64 blocks: a run that stops early
-// (run mode 1 at its first levels, a reader that goes away) pays only for
-// the prefixes near its start: from 10^9 the first search keeps about
-// 4000 prefixes in about 0.6 ms, the whole search 45026 in about 4 ms.
+// The first step of the search for the candidates' prefixes reaches this
+// far past the scan's first number; the second, to the end, comes when the
+// blocks get there (candidates/prefix_search.h). 64 blocks, about a second
+// of a terminal's output: a short session (run mode 1 through its first
+// levels, the first screens looked at) never reaches the second step, and
+// from low down the first keeps a few thousand prefixes (1892 from 2, where
+// all are 45026; `hladiny_bench --slowest`), so that the members filed and
+// the memory touched before the first line are few.
 inline constexpr std::uint32_t kFirstSearchReach = std::uint32_t{1} << 23;
+
+// Entries a node of the buckets of prefixes (fast_scan/member_buckets.h):
+// 15 entries of 8 bytes and the index of the next node fill two cache
+// lines, which a walk reads one after the other.
+inline constexpr std::uint32_t kBucketNodeEntries = 15;
 
 }  // namespace hladiny
