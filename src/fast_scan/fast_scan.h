@@ -2,10 +2,11 @@
 //
 // The same passes as scanRange, block by block: the facts of a block of
 // numbers first (fast_scan/block_facts.h), then its lines
-// (fast_scan/block_lines.h). The blocks are shared out to one lane a core,
-// the dialogue thread being one of them, and the dialogue thread passes the
-// lines on in order (fast_scan/scan_pipeline.h); on one core, or when no
-// other thread can be had, the dialogue thread does it all. The first pass,
+// (fast_scan/block_lines.h). The blocks are shared out to one lane a
+// processor that the process may use, the dialogue thread being one of
+// them, and the dialogue thread passes the lines on in order
+// (fast_scan/scan_pipeline.h); on one processor, or when no other thread
+// can be had, the dialogue thread does it all. The first pass,
 // and any number below 1, go through scanRange's own pass.
 //
 // The lanes' room for facts and the ring of the shared facts are set up
