@@ -77,11 +77,12 @@ void slowestSteps() {
         someDivisorsAddUpToWithin(longest.factors, longest.lo, longest.hi, work, longest.set);
         alone = std::min(alone, seconds(begin));
     }
+    const std::uint64_t all = searches.kinds + searches.ranges + searches.allDivisors + searches.members;
     std::printf("\nsubset searches of the member rule: %llu of a kind, %llu of a range, %llu of U(m), "
-                "%llu of a member\n",
+                "%llu of a member; %.2f calls each on average\n",
                 static_cast<unsigned long long>(searches.kinds), static_cast<unsigned long long>(searches.ranges),
                 static_cast<unsigned long long>(searches.allDivisors),
-                static_cast<unsigned long long>(searches.members));
+                static_cast<unsigned long long>(searches.members), double(searches.calls) / double(all));
     std::printf("longest subset search:           for %llu (%s, [%lld, %lld]), %d calls, %d deep; "
                 "%.1f us alone\n",
                 static_cast<unsigned long long>(longest.n), longest.set == DivisorSet::kAll ? "all divisors" : "proper divisors",

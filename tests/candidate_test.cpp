@@ -33,6 +33,7 @@ struct Prefixes {
 struct Candidate {
     std::uint32_t n;
     std::uint64_t sigma;
+    std::uint32_t prefix;
     bool operator<(const Candidate& other) const { return n < other.n; }
 };
 
@@ -49,7 +50,7 @@ std::vector<Candidate> candidatesFromPrefixes(const Prefixes& prefixes) {
              q = primes.nextPrime(q + 1)) {
             const std::uint64_t n = std::uint64_t{prefix.m} * q;
             if (!isMultipleOfEntry(static_cast<std::int64_t>(n))) {
-                found.push_back({static_cast<std::uint32_t>(n), std::uint64_t{prefix.sigma} * (q + 1)});
+                found.push_back({static_cast<std::uint32_t>(n), std::uint64_t{prefix.sigma} * (q + 1), i});
             }
         }
     }
@@ -57,7 +58,7 @@ std::vector<Candidate> candidatesFromPrefixes(const Prefixes& prefixes) {
     for (const RepeatedPrimeMember& member : table.repeatedPrimeMembers()) {
         table.factorsOf(member.prefix, factors);
         factors.factor[static_cast<std::size_t>(factors.count - 1)].exponent += 1;
-        found.push_back({member.n, divisorSum(factors)});
+        found.push_back({member.n, divisorSum(factors), member.prefix});
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -116,7 +117,8 @@ TEST(PrefixSearch, InTwoStepsFindsTheSamePrefixesKeepingTheFirstOnesPlaces) {
 }
 
 // The whole range: the counts that the prefixes give (the candidates
-// counted by an independent sieve of divisor sums: 6950784), the largest q
+// counted by an independent sieve of divisor sums: 6950784; the prefixes
+// that have any), the largest q
 // that the prime bits must hold, and the premises of the 32-bit arithmetic:
 // every prefix's sigma below 2^32, and every candidate's proper divisors
 // adding up to less than 2^31, so that the exact searches give the
@@ -134,8 +136,13 @@ TEST(PrefixSearch, TheWholeRangeHasItsKnownCountsAndBounds) {
     const std::vector<Candidate> candidates = candidatesFromPrefixes(prefixes);
     EXPECT_EQ(candidates.size(), 6950784u);
     std::uint64_t mostProperSum = 0;
-    for (const Candidate& c : candidates) mostProperSum = std::max(mostProperSum, c.sigma - c.n);
+    std::vector<bool> withCandidates(prefixes.table.size(), false);
+    for (const Candidate& c : candidates) {
+        mostProperSum = std::max(mostProperSum, c.sigma - c.n);
+        withCandidates[c.prefix] = true;
+    }
     EXPECT_LT(mostProperSum, std::uint64_t{1} << 31);
+    EXPECT_EQ(std::count(withCandidates.begin(), withCandidates.end(), true), 42071);
 }
 
 TEST(PrefixTable, FactorsOfAPrefixFromItsParents) {

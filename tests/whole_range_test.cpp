@@ -1,15 +1,20 @@
 // The whole range, in-process: run mode 0 from start value 1, every byte of
 // the output hashed. Its length, its level count and its hash are pinned;
 // `printf '0\n1\n' | hladiny | xxhsum -H3` gives the same hash for the real
-// binary. This takes a while, so it has a label of its own and stays out of
-// `make test` (ctest -L whole-range runs it).
+// binary. And a premise of the scans' 32-bit sums, checked over the whole
+// range. This takes a while, so it has a label of its own and stays out of
+// `make test` (make test-whole-range runs it).
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "classify/screen_table.h"
 #include "fast_scan/fast_scan.h"
 #include "fake_system.h"
+#include "reference/block_sieve.h"
+#include "reference/trial_divider.h"
 
 namespace hladiny {
 namespace {
@@ -51,6 +56,39 @@ TEST(WholeRange, FromOneInRunModeZeroOnTwoThreads) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(system.hash()));
     EXPECT_STREQ(hash, "33d06cd246f205df");
+}
+
+// Every number up to the last one whose proper divisors add up to 2^31 or
+// more, where the program's 32-bit sum wraps, is a multiple of a table
+// entry while the number before it is not: it begins a pass of its own and
+// is screened there, so that no pass takes its divisor step, and no such
+// number is a candidate. Found with the reference sieve's abundancy
+// estimates (at most a factor 1.0001 below sigma(n) / n) and exact factors.
+TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreened) {
+    constexpr std::uint32_t kLast = kLastExamined;
+    constexpr double kWide = 2147483648.0;  // 2^31
+    BlockSieve sieve(kLast);
+    TrialDivider divider(kLast);
+    Factorization factors;
+    std::uint64_t wide = 0;
+    std::uint32_t firstWide = 0;
+    for (std::uint32_t first = 1; first <= kLast; first += BlockSieve::kMaxBlockSize) {
+        sieve.sieve(first);
+        const std::uint32_t count = std::min(BlockSieve::kMaxBlockSize, kLast - first + 1);
+        // sigma(n) - n >= 2^31 needs sigma(n) / n >= 1 + 2^31 / n, at least
+        // this much in the block.
+        const auto least = static_cast<float>((1.0 + kWide / (first + count - 1)) * 0.999);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (sieve.abundancyEstimate(i) < least) continue;
+            const std::uint32_t n = first + i;
+            divider.factorize(n, factors, sieve.abundancyEstimate(i));
+            if (divisorSum(factors) - n < std::uint64_t{1} << 31) continue;
+            if (wide++ == 0) firstWide = n;
+            ASSERT_TRUE(isMultipleOfEntry(n) && !isMultipleOfEntry(n - 1)) << n;
+        }
+    }
+    EXPECT_EQ(wide, 6669962u);
+    EXPECT_EQ(firstWide, 537213600u);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct Factorization {
     int count = 0;
 };
 
-// The sum of all divisors of the factored number, exactly: below 2^33 for
-// every number below 2^31 (sigma(n) / n stays below 4 there).
+// The sum of all divisors of the factored number, exactly: for a number
+// below 2^31 it is below 6 n, far within 64 bits.
 inline std::uint64_t divisorSum(const Factorization& factors) {
     std::uint64_t sum = 1;
     for (int i = 0; i < factors.count; ++i) {

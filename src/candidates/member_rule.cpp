@@ -21,6 +21,7 @@ bool MemberRule::search(std::uint64_t& count, std::uint64_t n, const Factorizati
     ++count;
     SearchTrace trace;
     const bool found = someDivisorsAddUpToWithin(factors, lo, hi, work_, set, &trace);
+    searches_.calls += static_cast<std::uint64_t>(trace.steps);
     if (trace.steps > searches_.longest.trace.steps) searches_.longest = {trace, n, factors, lo, hi, set};
     return found;
 }

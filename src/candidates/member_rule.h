@@ -58,6 +58,7 @@ public:
         std::uint64_t ranges = 0;
         std::uint64_t allDivisors = 0;
         std::uint64_t members = 0;
+        std::uint64_t calls = 0;  // of all of them together
         LongestSearch longest;
     };
     const Searches& searches() const { return searches_; }
