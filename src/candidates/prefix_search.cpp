@@ -13,12 +13,12 @@ namespace hladiny {
 namespace {
 
 // The abundancy bound of a node is a ratio of two running products of
-// p / (p - 1), over the some 3700 primes of the list, each product rounded once
-// a factor: within about 1e-12 of the exact value. Keeping every node whose
-// computed bound reaches 2 (1 - kMargin) therefore keeps every node whose
-// exact bound reaches 2, which is all that completeness needs; rounding can
-// only keep a node more, whose members then all turn out deficient (qHigh
-// is exact). docs/ALGORITHMS.md.
+// p / (p - 1) over the primes of the list (fewer than 70000), each product
+// rounded once a factor: within 2e-11 of the exact value. Keeping every
+// node whose computed bound reaches 2 (1 - kMargin) therefore keeps every
+// node whose exact bound reaches 2, which is all that completeness needs;
+// rounding can only keep a node more, whose members then all turn out
+// deficient (qHigh is exact). docs/ALGORITHMS.md.
 constexpr double kMargin = 1e-9;
 
 constexpr std::uint32_t largestPrimeOf(std::uint32_t n) {

@@ -28,8 +28,8 @@ public:
     // the largest number. Once the factors found account for all of it, no
     // prime up to the root is left, and the trial division stops there
     // instead of at the root of what is left. The estimate is a float
-    // product exact to about 1e-6; a prime left would show as at least
-    // 1 / root (2.9e-5), so the two cannot be mistaken.
+    // product within 3e-6 of the exact one; a prime left would show as at
+    // least 1 / root (2.9e-5), so the two cannot be mistaken.
     void factorize(std::uint32_t n, Factorization& result, float abundancy = 0) const;
 
 private:
