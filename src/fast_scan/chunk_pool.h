@@ -74,7 +74,6 @@ public:
             free_.clear();
             return false;
         }
-        lanes_ = lanes;
         chunkBytes_ = chunkBytes;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             for (std::size_t i = 0; i < perLane; ++i) {
@@ -85,7 +84,6 @@ public:
         return true;
     }
 
-    std::size_t lanes() const { return lanes_; }
     std::size_t chunkBytes() const { return chunkBytes_; }
     ChunkRing& filled(std::size_t lane) { return filled_[lane]; }
     const ChunkRing& filled(std::size_t lane) const { return filled_[lane]; }
@@ -94,7 +92,6 @@ public:
 
 private:
     std::unique_ptr<char[]> memory_;
-    std::size_t lanes_ = 0;
     std::size_t chunkBytes_ = 0;
     std::vector<ChunkRing> filled_;
     std::vector<ChunkRing> free_;
