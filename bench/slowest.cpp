@@ -47,6 +47,7 @@ void prefixSearchSteps(std::uint32_t start) {
 }  // namespace
 
 void slowestSteps() {
+    std::printf("\n");
     for (const std::uint32_t start : {2u, 1000000u, 1000000000u}) prefixSearchSteps(start);
     const BlockRange blocks(2, kLastExamined, kBlockSize);
     GeneratedFacts generated;

@@ -4,10 +4,10 @@
 //
 // With L lanes, lane l takes the blocks l, l + L, l + 2L, ... For each it
 // takes the facts (fast_scan/block_facts.h), worked out in block order by
-// the lanes' shared source (fast_scan/shared_facts.h); then it takes the level count and run mode before its block
-// from the ledger, where each block's tally after it is entered in block
-// order, and enters its own; then it writes the block's lines into chunks of
-// its own pool. Each chunk holds whole lines and ends where the room ran
+// the lanes' shared source (fast_scan/shared_facts.h); then it takes the
+// level count and run mode before its block from the ledger, where each
+// block's tally after it is entered in block order, and enters its own;
+// then it writes the block's lines into chunks of its own pool. Each chunk holds whole lines and ends where the room ran
 // short, at a pause, or at the end of the block.
 //
 // The dialogue thread alone makes console operations. Between its own
