@@ -49,13 +49,13 @@ void GeneratedFacts::prepare(const BlockRange& blocks) {
     }
     blocks_ = blocks;
     divisible_.assign(blocks.blockSize() / 64, 0);
-    repeatedBucket_.assign(blocks.blocks(), 0);
-    buckets_.reset(blocks.blocks(), PrefixTable::kMostPrefixes);
-    startAt(0);
+    repeatedBucket_.resize(blocks.blocks());
+    startAt(0);  // allocates the buckets' nodes on the first scan
 }
 
 void GeneratedFacts::startAt(std::uint32_t block) {
-    // The same sizes as prepare() gave them: nothing is allocated.
+    // After the first scan's prepare() the sizes are known: nothing is
+    // allocated here.
     buckets_.reset(blocks_.blocks(), PrefixTable::kMostPrefixes);
     std::fill(repeatedBucket_.begin(), repeatedBucket_.end(), 0);
     const std::uint32_t first = blocks_.first(block);
