@@ -23,11 +23,37 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const kBinary = HLADINY_BINARY;
+const char* const kHeapBudgetBinary = HLADINY_HEAP_BUDGET_BINARY;
 const std::string kPrompt = " Zadejte hodnotu od : ";
+
+// A cross build's program runs under its emulator (qemu-user), whose words
+// come before the program's path; a native build has none. The emulator's
+// own threads are counted apart from the program's lanes.
+const std::string kLauncher = HLADINY_LAUNCHER;
+constexpr int kLauncherThreads = HLADINY_LAUNCHER_THREADS;
+
+// The command line that starts the program, for a shell.
+std::string binaryCommand() {
+    return kLauncher.empty() ? std::string(kBinary) : kLauncher + " " + kBinary;
+}
+
+// In a child: becomes `program` (through the emulator, if any).
+[[noreturn]] void execBinary(const char* program) {
+    std::vector<std::string> words;
+    std::istringstream launcher(kLauncher);
+    for (std::string word; launcher >> word;) words.push_back(word);
+    words.emplace_back(program);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
 
 struct Exit {
     int status = -1;   // exit status, or -1 when killed by a signal
@@ -66,11 +92,12 @@ struct BinaryRun {
     Exit exit;
 };
 
-// Starts the binary with `in`, `out` and `err` as its standard streams (-1
-// keeps the test's own); in the child, `closed` are closed first and
-// `setUpChild` may rearrange the streams after that.
+// Starts the binary (or another build of the program) with `in`, `out` and
+// `err` as its standard streams (-1 keeps the test's own); in the child,
+// `closed` are closed first and `setUpChild` may rearrange the streams
+// after that.
 pid_t spawnBinary(int in, int out, int err, std::initializer_list<int> closed,
-                  const std::function<void()>& setUpChild = {}) {
+                  const std::function<void()>& setUpChild = {}, const char* program = kBinary) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (in >= 0) dup2(in, 0);
@@ -78,8 +105,7 @@ pid_t spawnBinary(int in, int out, int err, std::initializer_list<int> closed,
         if (err >= 0) dup2(err, 2);
         for (int fd : closed) close(fd);
         if (setUpChild) setUpChild();
-        execl(kBinary, kBinary, static_cast<char*>(nullptr));
-        _exit(127);
+        execBinary(program);
     }
     return pid;
 }
@@ -88,13 +114,13 @@ pid_t spawnBinary(int in, int out, int err, std::initializer_list<int> closed,
 // pipes that are read to their end (standard output up to `keep` bytes,
 // then closed); `setUpChild` may put other streams in their place.
 BinaryRun runBinary(const std::string& input, std::function<void()> setUpChild = {},
-              std::size_t keep = std::string::npos) {
+                    std::size_t keep = std::string::npos, const char* program = kBinary) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
     const pid_t pid = spawnBinary(in[0], out[1], err[1],
-                                  {in[0], in[1], out[0], out[1], err[0], err[1]}, setUpChild);
+                                  {in[0], in[1], out[0], out[1], err[0], err[1]}, setUpChild, program);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -255,7 +281,7 @@ TEST(Binary, TheManualsCountOfLevelsIsTheSummarys) {
     ASSERT_NE(at, std::string::npos);
     const long expected = std::strtol(run.output.c_str() + at + summary.size(), nullptr, 10);
     ASSERT_GT(expected, 0);
-    const std::string command = "printf '0\\n1221000001\\n' | " + std::string(kBinary) + " | grep -c 'hladina nalezena'";
+    const std::string command = "printf '0\\n1221000001\\n' | " + binaryCommand() + " | grep -c 'hladina nalezena'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[64] = {};
@@ -274,6 +300,10 @@ TEST(Binary, ShortOfMemoryItDoesWithLessOrReports) {
 #ifdef HLADINY_SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
 #else
+    if (!kLauncher.empty()) {
+        GTEST_SKIP() << "the limit holds the emulator's address space, not the program's "
+                        "(Binary.AHeapBudgetIsDoneWithOrReported covers the ladder)";
+    }
     const std::string input = "0\n1221999000\n";
     const BinaryRun free = runBinary(input);
     ASSERT_EQ(free.exit.status, 0);
@@ -302,6 +332,42 @@ TEST(Binary, ShortOfMemoryItDoesWithLessOrReports) {
     EXPECT_TRUE(loaderFailed);
     EXPECT_GT(sameBytes, 40);  // down to about 7 MiB, the straightforward passes
 #endif
+}
+
+// The same ladder, with the allocations themselves refused past a budget
+// of heap bytes (tests/heap_budget.cpp): fewer lanes, smaller chunks, the
+// straightforward passes, the console's smaller buffers, and at the bottom
+// the report. It reaches the program under an emulator too.
+TEST(Binary, AHeapBudgetIsDoneWithOrReported) {
+    const std::string input = "0\n1221999000\n";
+    const BinaryRun free = runBinary(input);
+    ASSERT_EQ(free.exit.status, 0);
+    int sameBytes = 0;
+    int reports = 0;
+    for (std::size_t budget = std::size_t{64} << 20; ; budget = budget * 3 / 4) {
+        if (budget < 512) budget = 0;
+        SCOPED_TRACE(::testing::Message() << budget << " bytes of heap");
+        const BinaryRun limited = runBinary(
+            input, [budget] { setenv("HLADINY_HEAP_BUDGET", std::to_string(budget).c_str(), 1); },
+            std::string::npos, kHeapBudgetBinary);
+        ASSERT_EQ(limited.exit.signal, 0);
+        if (limited.exit.status == 0) {
+            EXPECT_TRUE(limited.output == free.output);
+            EXPECT_EQ(limited.error, "");
+            ++sameBytes;
+        } else {
+            EXPECT_EQ(limited.exit.status, 1);
+            EXPECT_EQ(free.output.compare(0, limited.output.size(), limited.output), 0);
+            EXPECT_TRUE(limited.error.starts_with("Exception EOutOfMemory")) << limited.error;
+            EXPECT_TRUE(limited.error.ends_with("Out of memory.\r\n\r\n")) << limited.error;
+            ++reports;
+        }
+        if (budget == 0) break;
+    }
+    // Down to a few KiB the straightforward passes need nothing more; with
+    // no heap at all, the report.
+    EXPECT_GT(sameBytes, 40);
+    EXPECT_GE(reports, 1);
 }
 
 TEST(Binary, SmallLimitsGiveTheSameBytes) {
@@ -355,7 +421,10 @@ TEST(Binary, AGigabyteAnswerLineKeepsMemorySmall) {
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_EQ(error, "Exception EInOutError in module hladiny at 00401B28.\r\nInvalid numeric input.\r\n\r\n");
 #ifndef HLADINY_SANITIZED_BUILD
-    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "KiB";
+    // (Under an emulator the figure is the emulator's, translated code and all.)
+    if (kLauncher.empty()) {
+        EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "KiB";
+    }
 #endif
 }
 
@@ -385,10 +454,7 @@ Live startLive(bool terminal, bool echo = true, const std::function<void()>& set
         cfsetospeed(&mode, B38400);
         int master = -1;
         live.pid = forkpty(&master, nullptr, &mode, nullptr);
-        if (live.pid == 0) {
-            execl(kBinary, kBinary, static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        if (live.pid == 0) execBinary(kBinary);
         live.input = master;
         live.output = master;
         return live;
@@ -487,7 +553,7 @@ TEST(BinaryLanes, OneLaneAProcessorThatTheProcessMayUse) {
         const Live live = startLive(false, true, setUpChild);
         send(live, "1\n1\n");
         readToPause(live, level70);
-        const int threads = threadsOf(live.pid);
+        const int threads = threadsOf(live.pid) - kLauncherThreads;
         stop(live);
         return threads;
     };
@@ -560,12 +626,17 @@ TerminalRun readTerminalToTheSummary(const Live& live) {
 TEST(BinaryTerminal, OutputNeverStallsAndHasThePipedBytes) {
     // Two million numbers at the top of the range (about 50 MB) through a
     // pseudo-terminal read as fast as it comes: the lines keep coming, and
-    // the terminal gets the same bytes as a pipe.
+    // the terminal gets the same bytes as a pipe. Where the program runs
+    // many times slower (sanitizers, an emulator), 200 000 numbers, and
+    // under an emulator a gap counts from a second: its timing is not the
+    // program's.
 #ifdef HLADINY_SANITIZED_BUILD
-    const std::string start = "1221800000";
+    const bool slow = true;
 #else
-    const std::string start = "1220000000";
+    const bool slow = !kLauncher.empty();
 #endif
+    const std::string start = slow ? "1221800000" : "1220000000";
+    const double longestGap = kLauncher.empty() ? 0.25 : 1.0;
     const Live live = startLive(true, false);
     send(live, "0\r" + start + "\r");
     const auto firstLine = std::chrono::steady_clock::now();
@@ -573,7 +644,7 @@ TEST(BinaryTerminal, OutputNeverStallsAndHasThePipedBytes) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - firstLine).count();
     stop(live);
-    EXPECT_LT(run.longestGapSeconds, 0.25) << "over " << seconds << " s";
+    EXPECT_LT(run.longestGapSeconds, longestGap) << "over " << seconds << " s";
     const BinaryRun piped = runBinary("0\n" + start + "\n");
     const std::string summary = "Celkem nalezeno hladin : 0\r\n";
     ASSERT_GE(piped.output.size(), summary.size());

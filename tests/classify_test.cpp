@@ -59,10 +59,12 @@ TEST(ScreenTable, HoldsExactlyThePrimitiveSemiperfectNumbersUpTo5576) {
     std::vector<std::int32_t> primitive;
     for (std::int64_t n = 2; n <= 5576; ++n) {
         const auto divisors = properDivisorsByTrial(n);
-        const bool hasSemiperfectDivisor = std::any_of(
-            divisors.begin(), divisors.end(), [&](std::int64_t d) { return semiperfect[d]; });
-        semiperfect[n] = hasSemiperfectDivisor || subsetSumByTable(divisors, n);
-        if (semiperfect[n] && !hasSemiperfectDivisor) primitive.push_back(static_cast<std::int32_t>(n));
+        const bool hasSemiperfectDivisor = std::any_of(divisors.begin(), divisors.end(), [&](std::int64_t d) {
+            return semiperfect[static_cast<std::size_t>(d)];
+        });
+        const bool isSemiperfect = hasSemiperfectDivisor || subsetSumByTable(divisors, n);
+        semiperfect[static_cast<std::size_t>(n)] = isSemiperfect;
+        if (isSemiperfect && !hasSemiperfectDivisor) primitive.push_back(static_cast<std::int32_t>(n));
     }
     ASSERT_EQ(primitive.size(), 78u);
 

@@ -3,10 +3,11 @@
 # includes only from the rooms its library links (the arrows), and the
 # built program holds nothing of the reference facts, which only the tests
 # and the benchmarks link.
-# Usage: tests/layout_test.sh <source dir> <built program>
+# Usage: tests/layout_test.sh <source dir> <built program> [nm of its build]
 set -u
 src=$1/src
 program=$2
+nm=${3:-nm}
 status=0
 
 # folder: the rooms its includes may name besides its own
@@ -36,7 +37,7 @@ for dir in "$src"/*/; do
 done
 
 # The reference facts' classes and functions, by name.
-if hits=$(nm -C "$program" | grep -E 'BlockSieve|SievedFacts|TrialDivider|classifyByFactors|buildDivisorListFromFactors'); then
+if hits=$("$nm" -C "$program" | grep -E 'BlockSieve|SievedFacts|TrialDivider|classifyByFactors|buildDivisorListFromFactors'); then
   echo "the program holds the reference facts:"
   echo "$hits" | head -5
   status=1

@@ -11,11 +11,13 @@
 namespace hladiny {
 namespace {
 
-void setBit(std::vector<std::uint64_t>& words, std::uint64_t offset) {
+// A number's bit in its block's words, by its offset from the block's first
+// number (below the block's count, so 32 bits wide on every machine).
+void setBit(std::vector<std::uint64_t>& words, std::uint32_t offset) {
     words[offset / 64] |= std::uint64_t{1} << (offset % 64);
 }
 
-bool bitAt(const std::vector<std::uint64_t>& words, std::uint64_t offset) {
+bool bitAt(const std::vector<std::uint64_t>& words, std::uint32_t offset) {
     return ((words[offset / 64] >> (offset % 64)) & 1u) != 0;
 }
 
@@ -165,7 +167,7 @@ std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index,
     HLADINY_ASSERT(m * q >= first && m * q < end);
     std::int32_t levels = 0;
     do {
-        const std::uint64_t offset = m * q - first;
+        const auto offset = static_cast<std::uint32_t>(m * q - first);  // m q < end
         // No table entry divides m, so one divides m q only where q divides
         // the entry: for q up to 83, the largest prime of an entry. The
         // member's screen bit, at hand for the pass rule, says so for every
@@ -201,7 +203,8 @@ void GeneratedFacts::applyPassRule(BlockFacts& facts) {
     for (const std::int32_t perfect : kPerfectEntries) {
         const std::uint64_t offset = static_cast<std::uint64_t>(perfect) - facts.first;
         if (perfect >= static_cast<std::int64_t>(facts.first) && offset < facts.count) {
-            facts.abundant[offset / 64] &= ~(std::uint64_t{1} << (offset % 64));
+            const auto at = static_cast<std::uint32_t>(offset);
+            facts.abundant[at / 64] &= ~(std::uint64_t{1} << (at % 64));
         }
     }
 }
