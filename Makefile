@@ -6,13 +6,30 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-COMMANDS := run test test-whole-range package windows windows-test bench test-sanitizers test-threads fuzz
+# The other Debian architectures, cross-built and run under qemu-user
+# (`make test-arch ARCH=...`, `make test-whole-range ARCH=...`).
+ARCHES := i386 armhf arm64 s390x
+ARCH ?=
+ifneq ($(ARCH),)
+  ifeq ($(filter $(ARCH),$(ARCHES)),)
+    $(error ARCH must be one of $(ARCHES))
+  endif
+endif
+
+COMMANDS := run test test-whole-range package windows windows-test bench test-sanitizers test-threads fuzz test-arch
 .PHONY: all $(COMMANDS) clean
 
 # The packages of the commands asked for, before any recipe runs (`make`
-# alone builds what `make run` builds). Where they cannot be installed,
-# make stops here with the one line that says how (status 2).
-NEEDED_BY := $(filter $(COMMANDS),$(patsubst all,run,$(or $(MAKECMDGOALS),all)))
+# alone builds what `make run` builds; a command for another architecture
+# is listed as COMMAND-ARCH). Where they cannot be installed, make stops
+# here with the one line that says how (status 2).
+ifneq ($(filter test-arch,$(MAKECMDGOALS)),)
+  ifeq ($(ARCH),)
+    $(error make test-arch needs ARCH, one of $(ARCHES))
+  endif
+endif
+GOALS := $(filter $(COMMANDS),$(patsubst all,run,$(or $(MAKECMDGOALS),all)))
+NEEDED_BY := $(if $(ARCH),$(patsubst test-arch,test-arch-$(ARCH),$(patsubst test-whole-range,test-whole-range-$(ARCH),$(GOALS))),$(GOALS))
 ifneq ($(NEEDED_BY),)
   MISSING := $(shell bash tools/need-packages $(NEEDED_BY))
   ifneq ($(MISSING),)
@@ -22,7 +39,7 @@ endif
 
 # Release builds in $(BUILD): the program alone, or with the tests (the
 # whole-range test only where it runs).
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHLADINY_WERROR=ON
 
 all:
 	$(CONFIGURE) -DBUILD_TESTING=OFF
@@ -36,15 +53,41 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE whole-range
 
+# The whole range hashed: in-process on this machine; with ARCH, the
+# cross-built program under qemu-user on one lane and on two, its output
+# hashed by xxhsum.
+ifeq ($(ARCH),)
 test-whole-range:
 	$(CONFIGURE) -DBUILD_TESTING=ON -DHLADINY_WHOLE_RANGE_TEST=ON
 	cmake --build $(BUILD) -j $(JOBS) --target whole_range_test
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -L whole-range
+else
+test-whole-range:
+	$(CROSS) -DBUILD_TESTING=OFF
+	cmake --build build-$(ARCH) -j $(JOBS) --target hladiny
+	bash tests/whole_range_hash.sh build-$(ARCH)/emulator.sh build-$(ARCH)/hladiny
+endif
+
+# Another Debian architecture: the program and the tests cross-built with
+# Debian's cross compiler, the tests run under qemu-user.
+CROSS = cmake -S . -B build-$(ARCH) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/debian-cross.cmake -DHLADINY_ARCH=$(ARCH) \
+	  -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON
+
+test-arch:
+	$(CROSS) -DBUILD_TESTING=ON
+	cmake --build build-$(ARCH) -j $(JOBS)
+	ctest --test-dir build-$(ARCH) --output-on-failure --no-tests=error -j $(JOBS)
 
 # A Debian package (build/hladiny_*.deb) of the program and its documents,
 # checked with lintian, pedantic included (a first package that closes no
-# bug report aside), and against the built binary; and, when the Windows
-# build is there, a zip of the .exe.
+# bug report aside), against the built binary, and against the same
+# package built again in another folder; and, when the Windows build is
+# there, a zip of the .exe, checked the same way. The times inside them are
+# the last commit's (SOURCE_DATE_EPOCH, unless the packager sets it), so
+# that the same commit gives the same bytes.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || date -r packaging/changelog.in +%s)
+package: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
 package:
 	$(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
@@ -52,10 +95,17 @@ package:
 	lintian --pedantic -I --fail-on error,warning,info,pedantic \
 	  --suppress-tags initial-upload-closes-no-bugs $(BUILD)/hladiny_*.deb
 	bash tests/package_same_bytes.sh $(BUILD)/hladiny_*.deb $(BUILD)/hladiny
-	if [ -f build-windows/hladiny.exe ]; then cmake --build build-windows -j $(JOBS) && cd build-windows && cpack -G ZIP; fi
+	bash tests/package_rebuilds.sh $(BUILD)/hladiny_*.deb $(BUILD)-again DEB \
+	  -DCMAKE_BUILD_TYPE=Release -DHLADINY_WERROR=ON -DBUILD_TESTING=OFF
+	if [ -f build-windows/hladiny.exe ]; then \
+	  cmake --build build-windows -j $(JOBS) && (cd build-windows && cpack -G ZIP) && \
+	  bash tests/package_rebuilds.sh build-windows/hladiny-*-windows-x86_64.zip build-windows-again ZIP \
+	    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON -DBUILD_TESTING=OFF; \
+	fi
 
 bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DBUILD_TESTING=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DBUILD_TESTING=OFF -DHLADINY_WERROR=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/hladiny_bench
 	./build-bench/bench/hladiny_terminal_bench
@@ -86,12 +136,14 @@ fuzz:
 	  -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows
+	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows \
+	  $(foreach arch,$(ARCHES),build-$(arch))
 
 # Windows: a cross build with MinGW-w64 (the .exe and its texts), and its
 # tests run under Wine, then its output against the Linux program's.
 WINDOWS = cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHLADINY_WHOLE_RANGE_TEST=OFF
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DHLADINY_WHOLE_RANGE_TEST=OFF \
+	  -DHLADINY_WERROR=ON
 
 windows:
 	$(WINDOWS) -DBUILD_TESTING=OFF

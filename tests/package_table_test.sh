@@ -6,9 +6,14 @@
 set -u
 list=$1/tools/packages.txt
 readme=$1/README.md
-fromList=$(awk '/^#/ || NF == 0 || $1 ~ /:$/ { next } { c = $1; $1 = ""; sub(/^ /, ""); print "make " c ": " $0 }' "$list" | sort)
-fromReadme=$(grep -E '^\| `make [a-z-]+` \| `[^`]*` \|' "$readme" |
-  sed -E 's/^\| `(make [a-z-]+)` \| `([^`]*)` \|.*/\1: \2/' | sort)
+# A command for another architecture, COMMAND-ARCH in the list, is
+# `make COMMAND ARCH=ARCH` in the README.
+fromList=$(awk '/^#/ || NF == 0 || $1 ~ /:$/ { next } {
+    c = $1; $1 = ""; sub(/^ /, "")
+    if (match(c, /-(i386|armhf|arm64|s390x)$/)) c = substr(c, 1, RSTART - 1) " ARCH=" substr(c, RSTART + 1)
+    print "make " c ": " $0 }' "$list" | sort)
+fromReadme=$(grep -E '^\| `make [a-z-]+( ARCH=[a-z0-9]+)?` \| `[^`]*` \|' "$readme" |
+  sed -E 's/^\| `(make [a-z-]+( ARCH=[a-z0-9]+)?)` \| `([^`]*)` \|.*/\1: \3/' | sort)
 if [ "$fromList" != "$fromReadme" ]; then
   echo "README.md's table and tools/packages.txt disagree (< the list, > the README):"
   diff <(echo "$fromList") <(echo "$fromReadme")
