@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -64,13 +63,21 @@ private:
 
     void startStrides(std::uint32_t first);
 
+    // Eight bytes as a word, the first the low byte: one load (byte-reversed
+    // on a big-endian machine), as GCC and clang compile this expression.
+    static std::uint64_t littleEndianWord(const std::uint8_t* p) {
+        return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8 | std::uint64_t{p[2]} << 16 |
+               std::uint64_t{p[3]} << 24 | std::uint64_t{p[4]} << 32 | std::uint64_t{p[5]} << 40 |
+               std::uint64_t{p[6]} << 48 | std::uint64_t{p[7]} << 56;
+    }
+
     // Bit `bit` of the facts of 64 numbers as one word: eight bytes at a
-    // time, each 0 or 1 after the mask, gathered by one multiplication.
+    // time, each 0 or 1 after the mask, gathered by one multiplication,
+    // which needs the first number's byte to be the low one.
     std::uint64_t packedBits(std::uint32_t w, int bit) const {
         std::uint64_t word = 0;
         for (int part = 0; part < 8; ++part) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, facts_.get() + w * kWordBits + part * 8, 8);
+            std::uint64_t bytes = littleEndianWord(facts_.get() + w * kWordBits + part * 8);
             bytes = (bytes >> bit) & 0x0101010101010101u;
             word |= ((bytes * 0x0102040810204080u) >> 56) << (part * 8);
         }
