@@ -28,6 +28,11 @@ ifneq ($(filter test-arch,$(MAKECMDGOALS)),)
     $(error make test-arch needs ARCH, one of $(ARCHES))
   endif
 endif
+ifneq ($(ARCH),)
+  ifneq ($(filter-out test-arch test-whole-range clean,$(or $(MAKECMDGOALS),all)),)
+    $(error ARCH goes with test-arch and test-whole-range only (the package and the other commands are this machine's))
+  endif
+endif
 GOALS := $(filter $(COMMANDS),$(patsubst all,run,$(or $(MAKECMDGOALS),all)))
 NEEDED_BY := $(if $(ARCH),$(patsubst test-arch,test-arch-$(ARCH),$(patsubst test-whole-range,test-whole-range-$(ARCH),$(GOALS))),$(GOALS))
 ifneq ($(NEEDED_BY),)

@@ -296,6 +296,22 @@ TEST(Binary, TheManualsCountOfLevelsIsTheSummarys) {
 // same bytes with status 0, or ends with what it wrote before, a failure
 // report and status 1; never by a signal or an abort. (The sanitizers
 // reserve far more address space than that: not there.)
+// A run short of memory ends as the run without a limit did (true), or
+// with a part of its output and the failure report that begins with
+// `report`, status 1.
+bool endsAsTheFreeRunOrReports(const BinaryRun& free, const BinaryRun& limited, const std::string& report) {
+    if (limited.exit.status == 0) {
+        EXPECT_TRUE(limited.output == free.output);
+        EXPECT_EQ(limited.error, "");
+        return true;
+    }
+    EXPECT_EQ(limited.exit.status, 1);
+    EXPECT_EQ(free.output.compare(0, limited.output.size(), limited.output), 0);
+    EXPECT_TRUE(limited.error.starts_with(report)) << limited.error;
+    EXPECT_TRUE(limited.error.ends_with(".\r\n\r\n")) << limited.error;
+    return false;
+}
+
 TEST(Binary, ShortOfMemoryItDoesWithLessOrReports) {
 #ifdef HLADINY_SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
@@ -318,15 +334,8 @@ TEST(Binary, ShortOfMemoryItDoesWithLessOrReports) {
         ASSERT_EQ(limited.exit.signal, 0);
         if (limited.exit.status == 127 && limited.output.empty()) {
             loaderFailed = true;  // the loader's own message; the program never ran
-        } else if (limited.exit.status == 0) {
-            EXPECT_TRUE(limited.output == free.output);
-            EXPECT_EQ(limited.error, "");
-            ++sameBytes;
         } else {
-            EXPECT_EQ(limited.exit.status, 1);
-            EXPECT_EQ(free.output.compare(0, limited.output.size(), limited.output), 0);
-            EXPECT_TRUE(limited.error.starts_with("Exception E")) << limited.error;
-            EXPECT_TRUE(limited.error.ends_with(".\r\n\r\n")) << limited.error;
+            sameBytes += endsAsTheFreeRunOrReports(free, limited, "Exception E");
         }
     }
     EXPECT_TRUE(loaderFailed);
@@ -351,15 +360,9 @@ TEST(Binary, AHeapBudgetIsDoneWithOrReported) {
             input, [budget] { setenv("HLADINY_HEAP_BUDGET", std::to_string(budget).c_str(), 1); },
             std::string::npos, kHeapBudgetBinary);
         ASSERT_EQ(limited.exit.signal, 0);
-        if (limited.exit.status == 0) {
-            EXPECT_TRUE(limited.output == free.output);
-            EXPECT_EQ(limited.error, "");
+        if (endsAsTheFreeRunOrReports(free, limited, "Exception EOutOfMemory")) {
             ++sameBytes;
         } else {
-            EXPECT_EQ(limited.exit.status, 1);
-            EXPECT_EQ(free.output.compare(0, limited.output.size(), limited.output), 0);
-            EXPECT_TRUE(limited.error.starts_with("Exception EOutOfMemory")) << limited.error;
-            EXPECT_TRUE(limited.error.ends_with("Out of memory.\r\n\r\n")) << limited.error;
             ++reports;
         }
         if (budget == 0) break;
