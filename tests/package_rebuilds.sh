@@ -21,6 +21,6 @@ if cmp -s "$first" "$second"; then
   rm -rf "$folder"
 else
   echo "built again in $folder: $(basename "$first") differs; the first differing bytes:"
-  cmp -l "$first" "$second" | head -n 5
+  cmp -l "$first" "$second" | head -n 5 || true
   exit 1
 fi
