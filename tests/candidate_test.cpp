@@ -13,6 +13,7 @@
 #include "candidates/prefix_table.h"
 #include "candidates/prime_bits.h"
 #include "candidates/small_primes.h"
+#include "candidates/tuning.h"
 #include "classify/screen_table.h"
 #include "reference/trial_divider.h"
 
@@ -373,7 +374,7 @@ TEST(DivisorSubsetSum, ASearchThatWandersIsMadeAgainInOrder) {
     const std::int64_t hard = 23 * std::int64_t{2 * m - 103072000};  // q (2m - sigma(m))
     const bool found = someDivisorsAddUpTo(factors, hard, work, DivisorSet::kAll, &trace);
     EXPECT_EQ(found, ((reachable[static_cast<std::size_t>(hard) / 64] >> (hard % 64)) & 1u) != 0);
-    EXPECT_GT(trace.steps, 4096);  // it gave up once, and went again in order
+    EXPECT_GT(trace.steps, kCallsBeforeSorting);  // it gave up once, and went again in order
     for (std::int64_t t = hard - 50; t <= hard + 50; ++t) {
         EXPECT_EQ(someDivisorsAddUpTo(factors, t, work, DivisorSet::kAll),
                   ((reachable[static_cast<std::size_t>(t) / 64] >> (t % 64)) & 1u) != 0) << t;

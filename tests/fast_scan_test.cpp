@@ -32,8 +32,12 @@ constexpr int kScale = 10;
 constexpr int kScale = 1;
 #endif
 
-// Output of `numbers` passes from `start` in run mode 0: the opening lines
-// take 618 bytes, and a pass near the top of the range at most 74 more.
+// Both scans from `start` in run mode 0, their output cut off as when the
+// reader goes away, after 700 bytes (the opening lines take 618) and 15 a
+// number: some 60 % of `numbers` passes, since a pass writes 24 bytes on
+// average (29602385910 bytes for the whole range, WholeRange.
+// FromOneInRunModeZeroOnTwoThreads). All of standard output, standard
+// error and the exit status must be the same.
 void expectSameBytes(Scanner& fastScan, std::int64_t start, std::int64_t numbers) {
     const std::string input = "0\n" + std::to_string(start) + "\n";
     const std::size_t bytes = 700 + static_cast<std::size_t>(numbers) * 15;
@@ -51,6 +55,9 @@ void expectSameBytes(Scanner& fastScan, std::int64_t start, std::int64_t numbers
                << reference.output.substr(from, 80) << "\n  fast:      "
                << fast.output.substr(from, 80);
     }
+    EXPECT_EQ(fast.output.size(), reference.output.size()) << "start " << start;
+    EXPECT_EQ(fast.error, reference.error) << "start " << start;
+    EXPECT_EQ(fast.status, reference.status) << "start " << start;
 }
 
 struct Window {

@@ -56,8 +56,8 @@ void GeneratedFacts::prepare(const BlockRange& blocks) {
 }
 
 void GeneratedFacts::startAt(std::uint32_t block) {
-    // After the first scan's prepare() the sizes are known: nothing is
-    // allocated here.
+    // The buckets' nodes are allocated on the first scan and kept (reset
+    // allocates again only for more than it has).
     buckets_.reset(blocks_.blocks(), PrefixTable::kMostPrefixes);
     std::fill(repeatedBucket_.begin(), repeatedBucket_.end(), 0);
     const std::uint32_t first = blocks_.first(block);

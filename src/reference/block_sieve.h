@@ -87,7 +87,7 @@ private:
     // The block starts as a copy of a pattern that repeats every
     // kPatternPeriod numbers: the abundancy factors of 2, 4, 8, 3, 9, 5, 7
     // and 11, and the multiples of the table entries that divide the period
-    // (6, 20, 28, 88, 770). The strides do the rest.
+    // (6, 20, 28, 88, 770, 3465). The strides do the rest.
     static constexpr std::uint32_t kPatternPeriod = 8 * 9 * 5 * 7 * 11;
     std::vector<float> abundancyPattern_;
     std::vector<std::uint8_t> screenPattern_;
