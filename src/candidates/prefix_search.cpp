@@ -58,7 +58,7 @@ std::uint32_t PrefixSearch::mostMemberPrime(std::uint32_t last) {
 }
 
 PrefixSearch::PrefixSearch(std::uint32_t last, PrefixTable& table) : table_(table), last_(last) {
-    HLADINY_ASSERT(last < (std::uint32_t{1} << 31) && table.size() == 1);
+    HLADINY_ASSERT(last < (std::uint32_t{1} << 31) && last >= 73 * 73 && table.size() == 1);
     // The primes r of the search go up to the root of the last number. The
     // bound on h multiplies runs of consecutive primes from such an r, and
     // no run holds two primes above the root (their product alone passes
@@ -80,6 +80,9 @@ PrefixSearch::PrefixSearch(std::uint32_t last, PrefixTable& table) : table_(tabl
     for (const std::int32_t entry : kScreenValues) {
         const std::uint32_t largest = largestPrimeOf(static_cast<std::uint32_t>(entry));
         const auto at = std::lower_bound(primes_.begin(), primes_.end(), largest) - primes_.begin();
+        // The list reaches 83, the largest prime of an entry (the header's
+        // precondition on `last`).
+        HLADINY_ASSERT(static_cast<std::size_t>(at) < primes_.size());
         entriesEndingIn_[static_cast<std::size_t>(at)].push_back(static_cast<std::uint32_t>(entry));
     }
 }

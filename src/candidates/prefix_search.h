@@ -39,8 +39,10 @@ namespace hladiny {
 
 class PrefixSearch {
 public:
-    // The candidates up to `last` (below 2^31), their prefixes into `table`,
-    // which holds the root alone. Nothing is searched yet.
+    // The candidates up to `last` (below 2^31, and at least 73^2 = 5329, so
+    // that the list of primes reaches 83, the largest prime of a table
+    // entry), their prefixes into `table`, which holds the root alone.
+    // Nothing is searched yet.
     PrefixSearch(std::uint32_t last, PrefixTable& table);
 
     // The first step: the prefixes of every candidate up to `bound` (at most
