@@ -7,8 +7,8 @@
 
 #include "figures.h"
 #include "harness.h"
-#include "fast_scan/generated_facts.h"
-#include "fast_scan/tuning.h"
+#include "block_facts/generated_facts.h"
+#include "block_facts/tuning.h"
 #include "reference/block_sieve.h"
 #include "reference/sieved_facts.h"
 #include "scan/scan_state.h"

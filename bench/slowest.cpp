@@ -12,8 +12,9 @@
 #include "harness.h"
 #include "candidates/divisor_subset_sum.h"
 #include "candidates/prefix_search.h"
-#include "fast_scan/generated_facts.h"
-#include "fast_scan/tuning.h"
+#include "block_facts/generated_facts.h"
+#include "block_facts/tuning.h"
+#include "reference/search_counts.h"
 #include "scan/scan_state.h"
 
 namespace hladiny::bench {
@@ -53,12 +54,14 @@ void slowestSteps() {
     GeneratedFacts generated;
     BlockFacts scratch(kBlockSize);
     generated.prepare(blocks);
+    SearchCounts searches;
+    generated.observeSearches(&searches);
     double slowest = 0;
     std::uint32_t slowestFirst = 0;
     std::int64_t levels = 0;
     for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
         const auto begin = Clock::now();
-        levels += generated.find(scratch, b).levels;
+        levels += generated.workOut(scratch, b).levels;
         const double took = seconds(begin);
         if (took > slowest) {
             slowest = took;
@@ -69,8 +72,7 @@ void slowestSteps() {
     // blocks from 2.
     if (levels != 2143122) checkFailed("the blocks from 2 do not hold the known 2143122 levels");
 
-    const MemberRule::Searches& searches = generated.searches();
-    const MemberRule::LongestSearch& longest = searches.longest;
+    const SearchCounts::Longest& longest = searches.longest;
     OddDivisorWork work;
     double alone = 1;
     for (int round = 0; round < 1000; ++round) {
@@ -78,12 +80,11 @@ void slowestSteps() {
         someDivisorsAddUpToWithin(longest.factors, longest.lo, longest.hi, work, longest.set);
         alone = std::min(alone, seconds(begin));
     }
-    const std::uint64_t all = searches.kinds + searches.ranges + searches.allDivisors + searches.members;
     std::printf("\nsubset searches of the member rule: %llu of a kind, %llu of a range, %llu of U(m), "
                 "%llu of a member; %.2f calls each on average\n",
                 static_cast<unsigned long long>(searches.kinds), static_cast<unsigned long long>(searches.ranges),
                 static_cast<unsigned long long>(searches.allDivisors),
-                static_cast<unsigned long long>(searches.members), double(searches.calls) / double(all));
+                static_cast<unsigned long long>(searches.members), double(searches.calls) / double(searches.all()));
     std::printf("longest subset search:           for %llu (%s, [%lld, %lld]), %d calls, %d deep; "
                 "%.1f us alone\n",
                 static_cast<unsigned long long>(longest.n), longest.set == DivisorSet::kAll ? "all divisors" : "proper divisors",

@@ -14,7 +14,7 @@
 #include "figures.h"
 #include "harness.h"
 #include "fast_scan/fast_scan.h"
-#include "fast_scan/generated_facts.h"
+#include "block_facts/generated_facts.h"
 #include "scan/scan_state.h"
 
 namespace hladiny::bench {
@@ -34,7 +34,7 @@ public:
         auto blocks = std::make_shared<Blocks>();
         for (std::uint32_t b = 0; b < range.blocks(); ++b) {
             blocks->emplace_back(range.blockSize());
-            generated.find(blocks->back(), b);
+            generated.workOut(blocks->back(), b);
         }
         return blocks;
     }
@@ -42,7 +42,7 @@ public:
     explicit PrecomputedFacts(std::shared_ptr<const Blocks> blocks) : blocks_(std::move(blocks)) {}
 
     void prepare(const BlockRange&) override {}
-    const BlockFacts& find(BlockFacts&, std::uint32_t block) override { return (*blocks_)[block]; }
+    const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return (*blocks_)[block]; }
 
 private:
     std::shared_ptr<const Blocks> blocks_;

@@ -20,7 +20,7 @@ namespace {
 // The fast scan, on one lane a processor, or on the dialogue thread alone, or,
 // where not even that can be had, the straightforward scan.
 std::unique_ptr<hladiny::Scanner> makeScanner() {
-    for (const unsigned threads : {hladiny::FastScanOptions::kOneAProcessor, 1u}) {
+    for (const unsigned threads : {hladiny::FastScanOptions::kOnePerProcessor, 1u}) {
         try {
             hladiny::FastScanOptions options;
             options.threads = threads;
@@ -41,7 +41,7 @@ int main() {
     try {
         const std::unique_ptr<hladiny::Scanner> scanner = makeScanner();
         hladiny::runDialogue(io, storage, *scanner);
-        io.finish();
+        io.flush();
     } catch (const std::bad_alloc&) {
         io.reportFailure(hladiny::Failure::outOfMemory());
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -15,10 +16,17 @@
 #include "candidates/small_primes.h"
 #include "candidates/tuning.h"
 #include "classify/screen_table.h"
+#include "classify/divisor_list.h"
+#include "classify/subset_search.h"
+#include "reference/search_counts.h"
 #include "reference/trial_divider.h"
+#include "brute_force.h"
 
 namespace hladiny {
 namespace {
+
+using testing::divisorsByTrial;
+using testing::ReachableSums;
 
 // A table with the prefixes of every candidate up to `last`, or, searched
 // only up to `firstBound`, of those up to there.
@@ -201,8 +209,9 @@ Outcome decide(const PrefixTable& searched, std::uint32_t m, std::uint32_t q) {
     while (index < table.size() && table[index].m != m) ++index;
     EXPECT_LT(index, table.size()) << m << " is no prefix";
     MemberRule rule(table);
+    SearchCounts searches;
+    rule.observe(&searches);
     const bool weird = rule.weird(index, q);
-    const auto& searches = rule.searches();
     return {weird, searches.ranges, searches.allDivisors, searches.members};
 }
 
@@ -255,10 +264,12 @@ TEST(MemberRule, AMultipleOfAPerfectPrefixIsSemiperfectWithoutASearch) {
     const Prefix& prefix = prefixes.table[child];
     ASSERT_EQ(prefix.kind, PrefixKind::kAbundant);
     MemberRule rule(prefixes.table);
+    SearchCounts searches;
+    rule.observe(&searches);
     const std::uint32_t q = PrimeBits(prefix.qHigh).nextPrime(prefix.largestPrime + 1u);
     ASSERT_LE(q, prefix.qHigh);
     EXPECT_FALSE(rule.weird(child, q));
-    EXPECT_EQ(rule.searches().kinds, 0u);
+    EXPECT_EQ(searches.kinds, 0u);
     EXPECT_EQ(prefixes.table[child].kind, PrefixKind::kSemiperfect);
     EXPECT_EQ(prefixes.table[child].semiperfectBelow, kEveryQ);
 }
@@ -318,20 +329,13 @@ TEST(DivisorSubsetSum, WithinARangeAgreesWithATableOfReachableSums) {
     for (std::uint32_t n = 2; n <= kLimit; ++n) {
         divider.factorize(n, factors);
         for (const DivisorSet set : {DivisorSet::kProper, DivisorSet::kAll}) {
-            std::vector<std::int64_t> divisors;
-            for (std::uint32_t d = 1; d <= n; ++d) {
-                if (n % d == 0 && (d < n || set == DivisorSet::kAll)) divisors.push_back(d);
-            }
+            const std::vector<std::int64_t> divisors = divisorsByTrial(n, set == DivisorSet::kAll);
             const std::int64_t total = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
-            std::vector<int> reachable(static_cast<std::size_t>(total) + 2, 0);
-            reachable[0] = 1;
-            for (const std::int64_t d : divisors) {
-                for (std::int64_t s = total; s >= d; --s) reachable[static_cast<std::size_t>(s)] |= reachable[static_cast<std::size_t>(s - d)];
-            }
+            const ReachableSums reachable(divisors, total);
             for (std::int64_t lo = 0; lo <= total + 1; ++lo) {
                 bool any = false;
                 for (std::int64_t hi = lo; hi <= std::min(lo + 12, total + 1); ++hi) {
-                    any = any || reachable[static_cast<std::size_t>(hi)] != 0;
+                    any = any || reachable.has(hi);
                     ASSERT_EQ(someDivisorsAddUpToWithin(factors, lo, hi, work, set), any)
                         << n << (set == DivisorSet::kAll ? " all" : " proper") << " [" << lo << ", " << hi << "]";
                 }
@@ -349,35 +353,67 @@ TEST(DivisorSubsetSum, ASearchThatWandersIsMadeAgainInOrder) {
     const std::uint32_t m = 52575831;  // 3^3 7 11^4 19
     Factorization factors;
     TrialDivider(m).factorize(m, factors);
-    std::vector<std::int64_t> divisors;
-    for (std::uint32_t d = 1; d * d <= m; ++d) {
-        if (m % d != 0) continue;
-        divisors.push_back(d);
-        if (d * d != m) divisors.push_back(m / d);
-    }
-    const auto sigma = static_cast<std::size_t>(std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0}));
-    std::vector<std::uint64_t> reachable(sigma / 64 + 2, 0);  // bit s: some divisors add up to s
-    reachable[0] = 1;
-    for (const std::int64_t d : divisors) {
-        // reachable |= reachable << d, a word at a time from the top down,
-        // so that every word read is still the one before this divisor.
-        const std::size_t words = static_cast<std::size_t>(d) / 64;
-        const std::size_t bits = static_cast<std::size_t>(d) % 64;
-        for (std::size_t w = reachable.size(); w-- > words;) {
-            std::uint64_t moved = reachable[w - words] << bits;
-            if (bits != 0 && w > words) moved |= reachable[w - words - 1] >> (64 - bits);
-            reachable[w] |= moved;
-        }
-    }
+    const std::vector<std::int64_t> divisors = divisorsByTrial(m, true);
+    const auto sigma = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
+    const ReachableSums reachable(divisors, sigma);
     OddDivisorWork work;
     SearchTrace trace;
     const std::int64_t hard = 23 * std::int64_t{2 * m - 103072000};  // q (2m - sigma(m))
     const bool found = someDivisorsAddUpTo(factors, hard, work, DivisorSet::kAll, &trace);
-    EXPECT_EQ(found, ((reachable[static_cast<std::size_t>(hard) / 64] >> (hard % 64)) & 1u) != 0);
+    EXPECT_EQ(found, reachable.has(hard));
     EXPECT_GT(trace.steps, kCallsBeforeSorting);  // it gave up once, and went again in order
     for (std::int64_t t = hard - 50; t <= hard + 50; ++t) {
-        EXPECT_EQ(someDivisorsAddUpTo(factors, t, work, DivisorSet::kAll),
-                  ((reachable[static_cast<std::size_t>(t) / 64] >> (t % 64)) & 1u) != 0) << t;
+        EXPECT_EQ(someDivisorsAddUpTo(factors, t, work, DivisorSet::kAll), reachable.has(t)) << t;
+    }
+}
+
+// The search over the odd divisors, for every target from 1 to
+// the sum of all divisors (n itself included, which must never count),
+// against a table of the sums that the proper divisors reach.
+TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
+    constexpr std::uint32_t kLimit = 3000;
+    TrialDivider divider(kLimit);
+    Factorization factors;
+    OddDivisorWork oddDivisors;
+    for (std::uint32_t n = 2; n <= kLimit; ++n) {
+        const std::vector<std::int64_t> divisors = divisorsByTrial(n);
+        const std::int64_t sum = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
+        const ReachableSums reachable(divisors, sum + n);
+        divider.factorize(n, factors);
+        for (std::int64_t t = 1; t <= sum + n; ++t) {
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors), reachable.has(t)) << n << " " << t;
+        }
+    }
+}
+
+// Large numbers of each shape the search meets, against the reference
+// search over the whole divisor list: many twos, odd abundant numbers, a
+// large prime factor, the most divisors, the top of the range.
+TEST(DivisorSubsetSum, AgreesWithTheReferenceSearchOnLargeNumbers) {
+    constexpr std::uint32_t kLargest = 2147483647u;
+    TrialDivider divider(kLargest);
+    Factorization factors;
+    auto lists = std::make_unique<WorkLists>();
+    OddDivisorWork oddDivisors;
+    // All with their proper divisors adding up to less than 2^31, where the
+    // reference search's sums cannot wrap.
+    const std::uint32_t numbers[] = {
+        1073741824u,         1048576u * 2039u, 65536u * 32749u,   4096u * 262139u,
+        945u * 2000003u,     111546435u,       888725984u,        1222000001u,
+        1221999998u,         1024u * 3u * 5u * 7u * 11u * 13u,
+    };
+    for (const std::uint32_t n : numbers) {
+        divider.factorize(n, factors);
+        const std::int32_t sum = buildDivisorList(static_cast<std::int32_t>(n), *lists);
+        ASSERT_EQ(std::uint64_t(sum), divisorSum(factors) - n) << n;
+        for (const std::int64_t t : {std::int64_t{1}, std::int64_t{n} / 7, std::int64_t{n} / 2 - 1,
+                                     std::int64_t{sum} - n, std::int64_t{sum} - 1}) {
+            if (t < 1 || t > sum) continue;
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors),
+                      findSubsetSum(lists->list, static_cast<std::int32_t>(t), lists->stack))
+                << n << " " << t;
+            std::fill(lists->stack.entry.begin(), lists->stack.entry.end(), 0);
+        }
     }
 }
 

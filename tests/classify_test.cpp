@@ -1,5 +1,6 @@
 // The classification: the screening table, the divisor list and the subset
-// search, each against its worked examples and against brute force.
+// search, each against its worked examples and against brute force
+// (brute_force.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,37 +13,15 @@
 #include "classify/divisor_list.h"
 #include "classify/screen_table.h"
 #include "classify/subset_search.h"
-#include "reference/block_sieve.h"
 #include "reference/divisors_from_factors.h"
-#include "reference/number_kind.h"
 #include "reference/trial_divider.h"
+#include "brute_force.h"
 
 namespace hladiny {
 namespace {
 
-// --- Brute force, written without the program's algorithms ---------------
-
-std::vector<std::int64_t> properDivisorsByTrial(std::int64_t n) {
-    std::vector<std::int64_t> divisors;
-    for (std::int64_t d = 1; d < n; ++d) {
-        if (n % d == 0) divisors.push_back(d);
-    }
-    return divisors;
-}
-
-// Subset sum by dynamic programming over a bitset of reachable sums.
-bool subsetSumByTable(const std::vector<std::int64_t>& values, std::int64_t target) {
-    std::vector<bool> reachable(static_cast<std::size_t>(target) + 1, false);
-    reachable[0] = true;
-    for (const std::int64_t v : values) {
-        if (v > target) continue;
-        for (std::int64_t s = target; s >= v; --s) {
-            if (reachable[static_cast<std::size_t>(s - v)]) reachable[static_cast<std::size_t>(s)] = true;
-        }
-        if (reachable[static_cast<std::size_t>(target)]) return true;
-    }
-    return reachable[static_cast<std::size_t>(target)];
-}
+using testing::divisorsByTrial;
+using testing::ReachableSums;
 
 std::unique_ptr<WorkLists> freshLists() { return std::make_unique<WorkLists>(); }
 
@@ -58,11 +37,11 @@ TEST(ScreenTable, HoldsExactlyThePrimitiveSemiperfectNumbersUpTo5576) {
     std::vector<bool> semiperfect(5577, false);
     std::vector<std::int32_t> primitive;
     for (std::int64_t n = 2; n <= 5576; ++n) {
-        const auto divisors = properDivisorsByTrial(n);
+        const auto divisors = divisorsByTrial(n);
         const bool hasSemiperfectDivisor = std::any_of(divisors.begin(), divisors.end(), [&](std::int64_t d) {
             return semiperfect[static_cast<std::size_t>(d)];
         });
-        const bool isSemiperfect = hasSemiperfectDivisor || subsetSumByTable(divisors, n);
+        const bool isSemiperfect = hasSemiperfectDivisor || ReachableSums(divisors, n).has(n);
         semiperfect[static_cast<std::size_t>(n)] = isSemiperfect;
         if (isSemiperfect && !hasSemiperfectDivisor) primitive.push_back(static_cast<std::int32_t>(n));
     }
@@ -158,36 +137,13 @@ TEST(DivisorList, AgreesWithTrialDivisionByEveryCandidate) {
     auto lists = freshLists();
     for (std::int32_t n = 1; n <= 5000; ++n) {
         const std::int32_t sum = buildDivisorList(n, *lists);
-        auto expected = properDivisorsByTrial(n);
+        auto expected = divisorsByTrial(n);
         if (n == 1) expected = {1};  // 1 stands for itself
         ASSERT_EQ(std::vector<std::int64_t>(lists->list.entry.begin() + 1,
                                             lists->list.entry.begin() + 1 + lists->list.count),
                   expected)
             << n;
         ASSERT_EQ(sum, std::accumulate(expected.begin(), expected.end(), std::int64_t{0})) << n;
-    }
-}
-
-TEST(DivisorList, FromFactorsAgreesWithTrialDivisionAcrossTheRange) {
-    // Consecutive calls, so that the partial clearing of the fast builder
-    // (and the subset search in between) is tested as the scan uses it.
-    TrialDivider divider(1222000001);
-    auto reference = freshLists();
-    auto fast = freshLists();
-    Factorization factors;
-    std::uint32_t n = 1;
-    for (int i = 0; i < 3000; ++i) {
-        n = n < 200000 ? n + 1 : static_cast<std::uint32_t>((std::uint64_t{n} * 7919 + 12345) % 1222000001) + 1;
-        divider.factorize(n, factors);
-        const std::int32_t expected = buildDivisorList(static_cast<std::int32_t>(n), *reference);
-        ASSERT_EQ(buildDivisorListFromFactors(factors, *fast), expected) << n;
-        ASSERT_EQ(fast->list.entry, reference->list.entry) << n;
-        ASSERT_EQ(fast->list.count, reference->list.count) << n;
-        ASSERT_EQ(fast->stack.entry, reference->stack.entry) << n;
-        if (expected > static_cast<std::int32_t>(n)) {
-            findSubsetSum(fast->list, expected - static_cast<std::int32_t>(n), fast->stack);
-        }
-        if (i == 2000) n = 200000;
     }
 }
 
@@ -258,7 +214,7 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
                 divisors.push_back(d);
                 if (d * d != n && d != 1) divisors.push_back(n / d);
             }
-            isSemiperfect = subsetSumByTable(divisors, sigma[n] - n);
+            isSemiperfect = ReachableSums(divisors, sigma[n] - n).has(sigma[n] - n);
             if (!isSemiperfect) independentWeird.push_back(n);
         }
         if (isSemiperfect) {
@@ -291,127 +247,6 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
               204);
     const std::vector<std::int32_t> first(programWeird.begin(), programWeird.begin() + 8);
     EXPECT_EQ(first, (std::vector<std::int32_t>{70, 836, 4030, 5830, 7192, 7912, 9272, 10430}));
-}
-
-// The search over the odd divisors, for every target from 1 to
-// the sum of all divisors (n itself included, which must never count),
-// against a table of the sums that the proper divisors reach.
-TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
-    constexpr std::uint32_t kLimit = 3000;
-    TrialDivider divider(kLimit);
-    Factorization factors;
-    OddDivisorWork oddDivisors;
-    for (std::uint32_t n = 2; n <= kLimit; ++n) {
-        const std::vector<std::int64_t> divisors = properDivisorsByTrial(n);
-        const std::int64_t sum = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
-        std::vector<bool> reachable(static_cast<std::size_t>(sum + n) + 1, false);
-        reachable[0] = true;
-        for (const std::int64_t d : divisors) {
-            for (std::int64_t s = sum; s >= d; --s) {
-                if (reachable[static_cast<std::size_t>(s - d)]) reachable[static_cast<std::size_t>(s)] = true;
-            }
-        }
-        divider.factorize(n, factors);
-        for (std::int64_t t = 1; t <= sum + n; ++t) {
-            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors),
-                      static_cast<bool>(reachable[static_cast<std::size_t>(t)]))
-                << n << " " << t;
-        }
-    }
-}
-
-// Large numbers of each shape the search meets, against the reference
-// search over the whole divisor list: many twos, odd abundant numbers, a
-// large prime factor, the most divisors, the top of the range.
-TEST(DivisorSubsetSum, AgreesWithTheReferenceSearchOnLargeNumbers) {
-    constexpr std::uint32_t kLargest = 2147483647u;
-    TrialDivider divider(kLargest);
-    Factorization factors;
-    auto lists = freshLists();
-    OddDivisorWork oddDivisors;
-    // All with their proper divisors adding up to less than 2^31, where the
-    // reference search's sums cannot wrap.
-    const std::uint32_t numbers[] = {
-        1073741824u,         1048576u * 2039u, 65536u * 32749u,   4096u * 262139u,
-        945u * 2000003u,     111546435u,       888725984u,        1222000001u,
-        1221999998u,         1024u * 3u * 5u * 7u * 11u * 13u,
-    };
-    for (const std::uint32_t n : numbers) {
-        divider.factorize(n, factors);
-        const std::int32_t sum = buildDivisorList(static_cast<std::int32_t>(n), *lists);
-        ASSERT_EQ(std::uint64_t(sum), divisorSum(factors) - n) << n;
-        for (const std::int64_t t : {std::int64_t{1}, std::int64_t{n} / 7, std::int64_t{n} / 2 - 1,
-                                     std::int64_t{sum} - n, std::int64_t{sum} - 1}) {
-            if (t < 1 || t > sum) continue;
-            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors),
-                      findSubsetSum(lists->list, static_cast<std::int32_t>(t), lists->stack))
-                << n << " " << t;
-            std::fill(lists->stack.entry.begin(), lists->stack.entry.end(), 0);
-        }
-    }
-}
-
-// The block sieve against exact divisor sums: a number it leaves out is not
-// abundant, and for a number it lets through (which the scan factors when
-// no table entry divides it), factoring stopped by its estimate finds the
-// same factors as factoring to the root. Blocks of the
-// full size and of a size that ends inside a cache-sized piece, at the
-// bottom, in the middle and at the top of the range.
-TEST(BlockSieve, LeavesOutOnlyNumbersThatAreNotAbundant) {
-    constexpr std::uint32_t kLargest = 1222000001u;
-    TrialDivider divider(kLargest);
-    Factorization byEstimate;
-    Factorization toTheRoot;
-    for (const std::uint32_t blockSize : {BlockSieve::kMaxBlockSize, std::uint32_t{20480}}) {
-        BlockSieve sieve(kLargest, blockSize);
-        for (const std::uint32_t first : {1u, 1000003u, 1000000000u, kLargest + 1 - blockSize}) {
-            sieve.sieve(first);
-            int candidates = 0;
-            for (std::uint32_t i = 0; i < blockSize; ++i) {
-                const std::uint32_t n = first + i;
-                const bool mayBeAbundant = (sieve.mayBeAbundantWord(i / 64) >> (i % 64)) & 1u;
-                if (mayBeAbundant) {
-                    ++candidates;
-                    divider.factorize(n, byEstimate, sieve.abundancyEstimate(i));
-                    divider.factorize(n, toTheRoot);
-                    ASSERT_EQ(byEstimate.count, toTheRoot.count) << n;
-                    for (int f = 0; f < toTheRoot.count; ++f) {
-                        ASSERT_EQ(byEstimate.factor[f].prime, toTheRoot.factor[f].prime) << n;
-                        ASSERT_EQ(byEstimate.factor[f].exponent, toTheRoot.factor[f].exponent) << n;
-                    }
-                } else if (!mayBeAbundant && i % 97 == 0) {
-                    divider.factorize(n, toTheRoot);
-                    ASSERT_LE(divisorSum(toTheRoot), 2ull * n) << n;
-                }
-            }
-            EXPECT_GT(candidates, 0) << first;
-        }
-    }
-}
-
-// classifyByFactors, as the reference facts call it, against the scan's path
-// (the divisor list by trial division, its wrapped sum, the subset search):
-// small levels and near misses, odd abundant numbers, and numbers whose
-// proper divisors add up to 2^31 or more, where the program's sum wraps and
-// the reference search decides.
-TEST(NumberKind, FromTheFactorsAgreesWithTheReferencePath) {
-    constexpr std::uint32_t kLargest = 2147483647u;
-    TrialDivider divider(kLargest);
-    auto fast = std::make_unique<ClassifyWork>();
-    auto reference = freshLists();
-    const std::uint32_t numbers[] = {12, 70, 836, 945, 4030, 5775, 10430, 1222000001u,
-                                     735134400u, 1102701600u, 2095133040u, 2147483646u};
-    for (const std::uint32_t n : numbers) {
-        const std::int32_t sum = buildDivisorList(static_cast<std::int32_t>(n), *reference);
-        const auto number = static_cast<std::int32_t>(n);
-        NumberKind expected = NumberKind::kNotAbundant;
-        if (sum > number) {
-            expected = findSubsetSum(reference->list, sum - number, reference->stack)
-                           ? NumberKind::kSemiperfect
-                           : NumberKind::kWeird;
-        }
-        EXPECT_EQ(classifyByFactors(n, 0, divider, *fast), expected) << n;
-    }
 }
 
 }  // namespace

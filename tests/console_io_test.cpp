@@ -171,7 +171,7 @@ TEST(Writing, IntegersAndLineEnds) {
         io.writeText("|");
     }
     io.endLine();
-    io.finish();
+    io.flush();
     EXPECT_EQ(system.output, "0|-1|1222000000|-2147483648|2147483647|\r\n");
 }
 
@@ -223,7 +223,7 @@ TEST(Writing, OnATerminalLinesGoOutOnceAFrameHasPassed) {
     EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\nfour\r\nprompt: five\r\n");
     io.writeText("six");
     io.endLine();
-    io.finish();  // and at the normal end
+    io.flush();  // and at the normal end
     EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\nfour\r\nprompt: five\r\nsix\r\n");
 }
 

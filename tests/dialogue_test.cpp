@@ -12,7 +12,7 @@ namespace {
 using testing::FakeSystem;
 using testing::runProgram;
 using testing::ScanKind;
-using testing::scannerFor;
+using testing::makeScanner;
 
 const std::string kOpening =
     "\r\n"
@@ -43,7 +43,10 @@ protected:
     testing::RunResult run(const std::string& input, std::size_t limit = std::string::npos) {
         return runProgram(input, scanner(), limit);
     }
-    Scanner& scanner() { return scannerFor(GetParam()); }
+    Scanner& scanner() { return *scanner_; }
+
+private:
+    std::unique_ptr<Scanner> scanner_ = makeScanner(GetParam());
 };
 
 TEST_P(Dialogue, OpeningOfARunFromOne) {

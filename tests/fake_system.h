@@ -127,7 +127,7 @@ inline std::string writeOneLine(SystemCalls& system) {
     try {
         io.writeText("123456");
         io.endLine();
-        io.finish();
+        io.flush();
     } catch (const Terminated&) {
     }
     return seam.error;
@@ -147,7 +147,7 @@ inline RunResult runProgram(FakeSystem& system, Scanner& scanner) {
     int status = 0;
     try {
         runDialogue(io, storage, scanner);
-        io.finish();
+        io.flush();
     } catch (const Terminated& end) {
         status = end.status;
     }

@@ -1,20 +1,15 @@
-// The fast scan against the straightforward one: the same bytes over windows
-// of the range where the facts are hardest, and over random windows; and the
-// pass rule for 64 numbers at once against the rule number by number.
+// The fast scan against the straightforward one: the same bytes, the same
+// report and status over windows of the range where the facts are hardest,
+// over random windows, and at every pause; and the lanes' shared facts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <limits>
 #include <random>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
 
-#include "fast_scan/generated_facts.h"
 #include "fast_scan/shared_facts.h"
-#include "reference/sieved_facts.h"
-#include "scan/levels.h"
-#include "scan/screening_step.h"
 #include "fake_system.h"
 #include "scanners.h"
 
@@ -23,7 +18,7 @@ namespace {
 
 using testing::runProgram;
 using testing::ScanKind;
-using testing::scannerFor;
+using testing::makeScanner;
 
 // The sanitizer build runs every test about ten times slower.
 #ifdef HLADINY_SANITIZED_BUILD
@@ -41,7 +36,7 @@ constexpr int kScale = 1;
 void expectSameBytes(Scanner& fastScan, std::int64_t start, std::int64_t numbers) {
     const std::string input = "0\n" + std::to_string(start) + "\n";
     const std::size_t bytes = 700 + static_cast<std::size_t>(numbers) * 15;
-    const auto reference = runProgram(input, scannerFor(ScanKind::kStraightforward), bytes);
+    const auto reference = runProgram(input, *makeScanner(ScanKind::kStraightforward), bytes);
     const auto fast = runProgram(input, fastScan, bytes);
     const std::size_t common = std::min(reference.output.size(), fast.output.size());
     ASSERT_GT(common, bytes / 2) << "start " << start;
@@ -76,7 +71,7 @@ class FastScanWindow : public ::testing::TestWithParam<std::tuple<Window, ScanKi
 
 TEST_P(FastScanWindow, GivesTheSameBytesAsTheStraightforwardScan) {
     const auto& [window, kind] = GetParam();
-    expectSameBytes(scannerFor(kind), window.start, window.numbers / kScale);
+    expectSameBytes(*makeScanner(kind), window.start, window.numbers / kScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,8 +96,8 @@ class FastScanKind : public ::testing::TestWithParam<ScanKind> {};
 TEST_P(FastScanKind, NegativeStartEndsTheRunAsTheStraightforwardScanDoes) {
     for (const char* start : {"-3", "-6", "-2147483648"}) {
         const std::string input = std::string("0\n") + start + "\n";
-        const auto reference = runProgram(input, scannerFor(ScanKind::kStraightforward));
-        const auto fast = runProgram(input, scannerFor(GetParam()));
+        const auto reference = runProgram(input, *makeScanner(ScanKind::kStraightforward));
+        const auto fast = runProgram(input, *makeScanner(GetParam()));
         EXPECT_EQ(reference.output, fast.output) << start;
         EXPECT_EQ(reference.error, fast.error) << start;
         EXPECT_EQ(fast.status, 1) << start;
@@ -122,8 +117,9 @@ TEST_P(FastScanKind, RandomWindowsGiveTheSameBytesAsTheStraightforwardScan) {
     SCOPED_TRACE("random windows from HLADINY_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::int64_t> start(1, kUpperBound);
+    const auto fast = makeScanner(GetParam());
     for (int window = 0; window < 3; ++window) {
-        expectSameBytes(scannerFor(GetParam()), start(random), 3000 / kScale);
+        expectSameBytes(*fast, start(random), 3000 / kScale);
     }
 }
 
@@ -157,8 +153,8 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
     for (const std::int32_t start : starts) {
         std::string input = "1\r\n" + std::to_string(start) + "\r\n";
         for (int enter = 0; enter < 12; ++enter) input += "\r\n";
-        const auto reference = outputAtEachWait(scannerFor(ScanKind::kStraightforward), input);
-        const auto fast = outputAtEachWait(scannerFor(GetParam()), input);
+        const auto reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input);
+        const auto fast = outputAtEachWait(*makeScanner(GetParam()), input);
         ASSERT_EQ(reference.size(), fast.size()) << start;
         for (std::size_t i = 0; i < reference.size(); ++i) {
             ASSERT_TRUE(reference[i] == fast[i]) << "start " << start << ", wait " << i;
@@ -170,136 +166,6 @@ INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
                          ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),
                          [](const auto& test) { return testing::nameOf(test.param); });
 
-// --- Generated facts against the block sieve's -------------------------------
-
-// The facts of the blocks of a scan whose passes begin at `passesBegin`,
-// generated in block order as the lanes' shared source makes them, against
-// the block sieve's, word by word: `blocks` blocks of `blockSize` from the
-// `from`-th block on (the generator starts its buckets anew there when that
-// is not block 0), and the last block of the range.
-void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::uint32_t from,
-                     std::uint32_t blocks) {
-    const BlockRange range(passesBegin, kLastExamined, blockSize);
-    GeneratedFacts generated;
-    generated.prepare(range);
-    SievedFacts sieved;
-    sieved.prepare(range);
-    BlockFacts fromPrefixes(blockSize);
-    BlockFacts fromSieve(blockSize);
-    std::vector<std::uint32_t> wanted;
-    for (std::uint32_t b = from; b < std::min(range.blocks(), from + blocks); ++b) wanted.push_back(b);
-    if (wanted.empty() || wanted.back() != range.blocks() - 1) wanted.push_back(range.blocks() - 1);
-    for (const std::uint32_t b : wanted) {
-        const BlockFacts& g = generated.find(fromPrefixes, b);
-        const BlockFacts& s = sieved.find(fromSieve, b);
-        SCOPED_TRACE(::testing::Message() << "passes from " << passesBegin << ", block of " << blockSize
-                                          << " from " << range.first(b));
-        ASSERT_EQ(g.first, range.first(b));
-        ASSERT_EQ(g.count, range.count(b));
-        for (std::uint32_t w = 0; w < g.words(); ++w) {
-            ASSERT_EQ(g.screened[w], s.screened[w]) << "word " << w;
-            ASSERT_EQ(g.abundant[w], s.abundant[w]) << "word " << w;
-            ASSERT_EQ(g.weird[w], s.weird[w]) << "word " << w;
-        }
-        ASSERT_EQ(g.levels, s.levels);
-    }
-}
-
-TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
-    struct Blocks {
-        std::uint32_t passesBegin;
-        std::uint32_t blockSize;
-        std::uint32_t fromBlock;
-        std::uint32_t blocks;
-    };
-    const Blocks windows[] = {
-        {2, kBlockSize, 0, 40 / kScale},   // from the bottom, the perfect entries
-        {3, 4096, 0, 600 / kScale},                         // small blocks, many of them
-        {5, 4096, 0, 2060},                                 // across the end of the first search for prefixes
-        {4001, 64 * 77, 0, 200 / kScale},                   // after a screened start; an odd block size
-        {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan
-        {537213601, kBlockSize, 0, 8},     // sums near 2^31
-        {1000000007, kBlockSize, 0, 8},
-        {1102690001, 32768, 5, 20},                         // the most divisors
-        {1221000001, kBlockSize, 0, 8},    // the top, its last block short
-        {1222000001, 4096, 0, 1},                           // one number: the last one
-    };
-    for (const Blocks& w : windows) expectSameFacts(w.passesBegin, w.blockSize, w.fromBlock, w.blocks);
-}
-
-// --- The level rule --------------------------------------------------------
-
-// The ledger works out a block's tally from its count of levels alone; the
-// lines count the same levels one by one. Both must end with the same count
-// and run mode, and the lines must pause exactly once where run mode 2
-// reaches the wanted level.
-TEST(LevelRule, AfterLevelsAgreesWithCountingOneByOne) {
-    const std::int32_t wanted[] = {std::numeric_limits<std::int32_t>::min(), -5, -1, 0, 1, 2, 3,
-                                   4, 5, 6, 7, 8, 9, 12, std::numeric_limits<std::int32_t>::max()};
-    for (const RunMode mode : {RunMode{0}, RunMode{1}, RunMode{2}, RunMode{3}, RunMode{255}}) {
-        for (const std::int32_t want : wanted) {
-            const LevelRule rule{want};
-            for (std::int32_t count = 0; count <= 6; ++count) {
-                for (std::int32_t levels = 0; levels <= 8; ++levels) {
-                    LevelTally oneByOne{count, mode};
-                    int pauses = 0;
-                    for (std::int32_t i = 0; i < levels; ++i) pauses += rule.countLevel(oneByOne);
-                    const LevelTally atOnce = rule.afterLevels(LevelTally{count, mode}, levels);
-                    SCOPED_TRACE(::testing::Message() << "run mode " << int{mode} << ", wanted " << want
-                                                      << ", count " << count << ", levels " << levels);
-                    EXPECT_EQ(atOnce.levelCount, oneByOne.levelCount);
-                    EXPECT_EQ(atOnce.runMode, oneByOne.runMode);
-                    // Run mode 1 pauses after every level; run mode 2 once it
-                    // reaches the wanted level, then after every later one.
-                    const int expected = mode == 1 ? levels
-                                         : mode == 2 && want > count && want <= count + levels
-                                             ? count + levels - want + 1
-                                             : 0;
-                    EXPECT_EQ(pauses, expected);
-                }
-            }
-        }
-    }
-}
-
-// --- The pass rule ---------------------------------------------------------
-
-TEST(PassRule, SixtyFourAtOnceAgreesWithNumberByNumber) {
-    std::mt19937_64 random(7);
-    for (int trial = 0; trial < 200000; ++trial) {
-        // Dense and sparse words, with long runs.
-        std::uint64_t divisible = random();
-        if (trial % 3 == 1) divisible |= random();
-        if (trial % 3 == 2) divisible &= random();
-        if (trial % 7 == 0) divisible = ~std::uint64_t{0} << (trial % 64);
-        const bool before = trial % 2 == 0;
-        std::uint64_t expected = 0;
-        bool previous = before;
-        for (int j = 0; j < 64; ++j) {
-            previous = screenedInPass(((divisible >> j) & 1) != 0, previous);
-            if (previous) expected |= std::uint64_t{1} << j;
-        }
-        ASSERT_EQ(screenedInPass(divisible, before), expected)
-            << std::hex << divisible << " after " << before;
-    }
-}
-
-TEST(PassRule, TheNumberBeforeABlockFromTheRunBeforeIt) {
-    ScreenTable table;
-    fillScreenTable(table);
-    // Passes from 1: the number before `first` is screened exactly when the
-    // pass rule, applied from 1 with the program's table, screens it.
-    bool previous = false;
-    for (std::int32_t n = 1; n < 30000; ++n) {
-        previous = screenedInPass(screenCandidate(table, n), previous);
-        ASSERT_EQ(screenedBefore(n + 1, 1), previous) << n;
-    }
-    // A pass begins at passesBegin whatever the numbers before it are.
-    EXPECT_FALSE(screenedBefore(4000, 4000));
-    EXPECT_TRUE(screenedBefore(4001, 4000));    // 4000 is screened
-    EXPECT_FALSE(screenedBefore(11026, 11024));  // 11024 screened, 11025 examined
-}
-
 // --- Shared facts ----------------------------------------------------------
 
 // A source that counts what it is asked, and gives each block's number as
@@ -307,7 +173,7 @@ TEST(PassRule, TheNumberBeforeABlockFromTheRunBeforeIt) {
 class CountingSource final : public BlockFactsSource {
 public:
     void prepare(const BlockRange& blocks) override { blocks_ = blocks; }
-    const BlockFacts& find(BlockFacts& scratch, std::uint32_t block) override {
+    const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
         asked.push_back(block);
         scratch.clear(blocks_.first(block), blocks_.count(block));
         scratch.levels = static_cast<std::int32_t>(block);
@@ -331,14 +197,14 @@ TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
     BlockFacts lane0(64);
     BlockFacts lane1(64);
     for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
-        EXPECT_EQ(shared.take(block % 2 == 0 ? lane0 : lane1, block).levels, static_cast<std::int32_t>(block));
+        EXPECT_EQ(shared.collect(block % 2 == 0 ? lane0 : lane1, block).levels, static_cast<std::int32_t>(block));
     }
     EXPECT_EQ(source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
     // ring's four slots hold 6 and 8, and 10 would need 6's slot.
-    EXPECT_EQ(shared.take(lane1, 7).levels, 7);
-    EXPECT_EQ(shared.take(lane1, 9).levels, 9);
-    EXPECT_THROW(shared.take(lane1, 11), std::logic_error);
+    EXPECT_EQ(shared.collect(lane1, 7).levels, 7);
+    EXPECT_EQ(shared.collect(lane1, 9).levels, 9);
+    EXPECT_THROW(shared.collect(lane1, 11), std::logic_error);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The rooms of the program as the build states them: each folder of src/
-# includes only from the rooms its library links (the arrows), and the
-# built program holds nothing of the reference facts, which only the tests
-# and the benchmarks link.
+# includes only from the rooms its library links, directly or through them
+# (the arrows of src/CMakeLists.txt, read from its target_link_libraries
+# lines), and from another room only the headers that the room's README
+# names in its line "Other rooms include ..."; and the built program holds
+# nothing of the reference facts, which only the tests and the benchmarks
+# link.
 # Usage: tests/layout_test.sh <source dir> <built program> [nm of its build]
 set -u
 src=$1/src
@@ -10,34 +13,57 @@ program=$2
 nm=${3:-nm}
 status=0
 
-# folder: the rooms its includes may name besides its own
-allowed() {
-  case $1 in
-    console) echo "" ;;
-    classify) echo "" ;;
-    candidates) echo "classify" ;;
-    scan) echo "classify console" ;;
-    fast_scan) echo "scan candidates classify console" ;;
-    dialogue) echo "scan classify console" ;;
-    reference) echo "fast_scan scan candidates classify console" ;;
-  esac
+# room: the rooms its library links directly.
+declare -A links
+while read -r room linked; do
+  links[$room]=$linked
+done < <(sed -nE 's/^target_link_libraries\(hladiny_([a-z_]+) PUBLIC (.*)\)$/\1 \2/p' "$src/CMakeLists.txt" |
+         sed -E 's/hladiny_([a-z_]+)/\1/g')
+
+# room: every room it reaches through its links.
+reach() {
+  local seen=" $1 " queue=($1) room next
+  while ((${#queue[@]})); do
+    room=${queue[0]}
+    queue=("${queue[@]:1}")
+    for next in ${links[$room]:-}; do
+      case $seen in *" $next "*) ;; *) seen+="$next "; queue+=("$next") ;; esac
+    done
+  done
+  echo "$seen"
+}
+
+# room: the headers other rooms may include, from its README.
+interface() {
+  grep -m1 '^Other rooms include' "$src/$1/README.md" 2>/dev/null | grep -oE '`[^`]+`' | tr -d '`' | tr '\n' ' '
 }
 
 for dir in "$src"/*/; do
   room=$(basename "$dir")
-  ok=" $room $(allowed "$room") "
+  if [[ -z ${links[$room]+set} ]]; then
+    echo "src/$room/: no library links of it in src/CMakeLists.txt"
+    status=1
+    continue
+  fi
+  ok=$(reach "$room")
   while IFS= read -r line; do
     file=${line%%:*}
-    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")
+    included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
+    other=${included%%/*}
+    [[ $other == "$room" ]] && continue
     case $ok in
-      *" $included "*) ;;
-      *) echo "${file#"$1"/}: includes $included/, which $room/ does not link"; status=1 ;;
+      *" $other "*) ;;
+      *) echo "${file#"$1"/}: includes $other/, which $room/ does not link"; status=1; continue ;;
+    esac
+    case " $(interface "$other") " in
+      *" ${included#*/} "*) ;;
+      *) echo "${file#"$1"/}: includes $included, which $other/README.md does not name for other rooms"; status=1 ;;
     esac
   done < <(grep -HE '^#include "[^/"]+/' "$dir"* 2>/dev/null)
 done
 
 # The reference facts' classes and functions, by name.
-if hits=$("$nm" -C "$program" | grep -E 'BlockSieve|SievedFacts|TrialDivider|classifyByFactors|buildDivisorListFromFactors'); then
+if hits=$("$nm" -C "$program" | grep -E 'BlockSieve|SievedFacts|TrialDivider|classifyByFactors|buildDivisorListFromFactors|SearchCounts'); then
   echo "the program holds the reference facts:"
   echo "$hits" | head -5
   status=1

@@ -1,14 +1,16 @@
-// The scans that the tests run the dialogue with, built once per test
-// program: the straightforward reference, the fast scan on the dialogue
+// The scans that the tests run the dialogue with, made anew for each test
+// (so that a test alone starts from the same tables as in the whole
+// suite): the straightforward reference, the fast scan on the dialogue
 // thread alone, and the fast scan on three threads, the latter with small
-// blocks and chunks so that short windows cross many hand-overs.
+// blocks and chunks so that short windows cross many chunks and blocks.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "block_lines/block_lines.h"
 #include "fast_scan/fast_scan.h"
-#include "fast_scan/line_sink.h"
 #include "scan/scan_range.h"
 
 namespace hladiny::testing {
@@ -21,21 +23,14 @@ inline FastScanOptions optionsFor(ScanKind kind) {
     if (kind == ScanKind::kThreaded) {
         options.threads = 3;
         options.blockSize = 4096;
-        options.chunkBytes = 2 * LineSink::kMinRoom;
+        options.chunkBytes = 2 * BlockLines::kLeastCapacity;
     }
     return options;
 }
 
-inline Scanner& scannerFor(ScanKind kind) {
-    static StraightforwardScan straightforward;
-    static FastScan oneThread(optionsFor(ScanKind::kOneThread));
-    static FastScan threaded(optionsFor(ScanKind::kThreaded));
-    switch (kind) {
-        case ScanKind::kStraightforward: return straightforward;
-        case ScanKind::kOneThread: return oneThread;
-        case ScanKind::kThreaded: return threaded;
-    }
-    return straightforward;
+inline std::unique_ptr<Scanner> makeScanner(ScanKind kind) {
+    if (kind == ScanKind::kStraightforward) return std::make_unique<StraightforwardScan>();
+    return std::make_unique<FastScan>(optionsFor(kind));
 }
 
 inline std::string nameOf(ScanKind kind) {

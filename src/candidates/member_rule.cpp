@@ -16,13 +16,12 @@ std::uint32_t leastWeirdQ(std::uint64_t sigma, std::uint64_t k) {
 
 }  // namespace
 
-bool MemberRule::search(std::uint64_t& count, std::uint64_t n, const Factorization& factors,
+bool MemberRule::search(SearchPurpose purpose, std::uint64_t n, const Factorization& factors,
                         std::int64_t lo, std::int64_t hi, DivisorSet set) {
-    ++count;
+    if (observer_ == nullptr) return someDivisorsAddUpToWithin(factors, lo, hi, work_, set);
     SearchTrace trace;
     const bool found = someDivisorsAddUpToWithin(factors, lo, hi, work_, set, &trace);
-    searches_.calls += static_cast<std::uint64_t>(trace.steps);
-    if (trace.steps > searches_.longest.trace.steps) searches_.longest = {trace, n, factors, lo, hi, set};
+    observer_->searched({purpose, n, factors, lo, hi, set, trace});
     return found;
 }
 
@@ -38,7 +37,7 @@ PrefixKind MemberRule::kindOf(std::uint32_t index) {
         // to the excess sigma(m) - 2m.
         table_.factorsOf(index, factors_);
         const auto excess = static_cast<std::int64_t>(prefix.sigma) - 2 * static_cast<std::int64_t>(prefix.m);
-        semiperfect = search(searches_.kinds, prefix.m, factors_, excess, excess, DivisorSet::kProper);
+        semiperfect = search(SearchPurpose::kKind, prefix.m, factors_, excess, excess, DivisorSet::kProper);
     }
     if (semiperfect) {
         prefix.kind = PrefixKind::kSemiperfect;
@@ -53,7 +52,7 @@ PrefixKind MemberRule::kindOf(std::uint32_t index) {
 bool MemberRule::memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma) {
     HLADINY_ASSERT(sigma > 2 * n);
     const auto abundance = static_cast<std::int64_t>(sigma - 2 * n);
-    return !search(searches_.members, n, memberFactors, abundance, abundance, DivisorSet::kProper);
+    return !search(SearchPurpose::kMember, n, memberFactors, abundance, abundance, DivisorSet::kProper);
 }
 
 bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
@@ -71,7 +70,7 @@ bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
         table_.factorsOf(index, factors_);
         const std::uint64_t most = sigma / q;
         const std::uint64_t lo = m > most ? m - most : 0;
-        if (!search(searches_.ranges, m, factors_, static_cast<std::int64_t>(lo),
+        if (!search(SearchPurpose::kRange, m, factors_, static_cast<std::int64_t>(lo),
                     static_cast<std::int64_t>(m - 1), DivisorSet::kProper)) {
             prefix.weirdFrom = leastWeirdQ(sigma, most);
             return true;
@@ -80,7 +79,7 @@ bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
         // Deficient: semiperfect when q s* is in U(m).
         table_.factorsOf(index, factors_);
         const auto sum = static_cast<std::int64_t>(q * (2 * m - sigma));
-        if (search(searches_.allDivisors, m, factors_, sum, sum, DivisorSet::kAll)) return false;
+        if (search(SearchPurpose::kAllDivisors, m, factors_, sum, sum, DivisorSet::kAll)) return false;
     }
     // Left open: the member itself. q is above every prime of m.
     member_ = factors_;

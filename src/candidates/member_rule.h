@@ -31,6 +31,29 @@
 
 namespace hladiny {
 
+// Why the rule searched: a prefix's kind, V(m) for a range, U(m), a whole
+// member.
+enum class SearchPurpose { kKind, kRange, kAllDivisors, kMember };
+
+// One search of the rule, as an observer is told of it.
+struct SearchRecord {
+    SearchPurpose purpose;
+    std::uint64_t n;  // the prefix or member it was made for
+    const Factorization& factors;
+    std::int64_t lo;
+    std::int64_t hi;
+    DivisorSet set;
+    SearchTrace trace;
+};
+
+// What watches the rule's searches: the tests and the benchmark count them;
+// the program has none, and pays a test of a null pointer per search.
+class SearchObserver {
+public:
+    virtual ~SearchObserver() = default;
+    virtual void searched(const SearchRecord& record) = 0;
+};
+
 class MemberRule {
 public:
     explicit MemberRule(PrefixTable& table) : table_(table) {}
@@ -41,42 +64,24 @@ public:
     // For the candidate m P(m) of prefix `index`.
     bool repeatedPrimeWeird(std::uint32_t index);
 
-    // The searches made, for the tests and the benchmark: of a prefix's
-    // kind, of V(m) for a range, of U(m), of a whole member; and the longest
-    // of them all, in calls, with what it was asked, so that it can be
-    // timed alone.
-    struct LongestSearch {
-        SearchTrace trace;
-        std::uint64_t n = 0;  // the prefix or member it was made for
-        Factorization factors;
-        std::int64_t lo = 0;
-        std::int64_t hi = 0;
-        DivisorSet set = DivisorSet::kProper;
-    };
-    struct Searches {
-        std::uint64_t kinds = 0;
-        std::uint64_t ranges = 0;
-        std::uint64_t allDivisors = 0;
-        std::uint64_t members = 0;
-        std::uint64_t calls = 0;  // of all of them together
-        LongestSearch longest;
-    };
-    const Searches& searches() const { return searches_; }
+    // Tells `observer` of every search from here on (none: nullptr, as the
+    // program has it).
+    void observe(SearchObserver* observer) { observer_ = observer; }
 
 private:
     // The kind of an abundant m, searched the first time it is asked.
     PrefixKind kindOf(std::uint32_t index);
     bool memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma);
     // Whether some divisors of the number `n` with these factors add up to
-    // a value from lo to hi; counted, and kept if it is the longest yet.
-    bool search(std::uint64_t& count, std::uint64_t n, const Factorization& factors, std::int64_t lo,
+    // a value from lo to hi; told to the observer, where there is one.
+    bool search(SearchPurpose purpose, std::uint64_t n, const Factorization& factors, std::int64_t lo,
                 std::int64_t hi, DivisorSet set);
 
     PrefixTable& table_;
     Factorization factors_;  // of the prefix at hand
     Factorization member_;   // of the member at hand
     OddDivisorWork work_;
-    Searches searches_;
+    SearchObserver* observer_ = nullptr;
 };
 
 }  // namespace hladiny

@@ -5,7 +5,7 @@
 // prime q is m q; m is its prefix (prefix_search.h). The search fills the
 // table, the member rule (member_rule.h) writes into a prefix's record what
 // it learns of its members, and the walk over the members
-// (fast_scan/generated_facts.h) reads it. Indices never change once given:
+// (block_facts/generated_facts.h) reads it. Indices never change once given:
 // the buckets of the walk refer to prefixes by index.
 #pragma once
 

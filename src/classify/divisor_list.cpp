@@ -23,7 +23,6 @@ std::int32_t mergeDivisorPairs(WorkLists& work, std::int32_t pairs, bool square)
     const std::int32_t upperStart = square ? pairs - 1 : pairs;
     for (std::int32_t i = upperStart; i >= 2; --i) list.entry[++count] = co[i];
     list.count = count;
-    list.highWater = count;
 
     // 7. Sum, in the program's 32-bit arithmetic.
     std::int32_t sum = 0;
@@ -39,9 +38,7 @@ std::int32_t buildDivisorList(std::int32_t n, WorkLists& work) {
     // 2. Reset (done first so that every path leaves a clean list).
     list.entry.fill(0);
     list.count = 0;
-    list.highWater = 0;
     work.stack.entry.fill(0);
-    work.stack.highWater = 0;
     if (n < 1) return 0;
 
     // 1. Trial limit: the integer nearest to the square root. No square root

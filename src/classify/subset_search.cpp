@@ -12,13 +12,11 @@ bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& sta
                    SearchTrace* trace) {
     HLADINY_ASSERT(list.count >= 1 && list.count < kIndexStackRoom);
     HLADINY_ASSERT(list.entry[1] == 1 && target >= 1);
-    // Every stack entry is 0 (above the high-water mark they are by rule).
-    HLADINY_ASSERT(std::all_of(stack.entry.begin(), stack.entry.begin() + stack.highWater + 2,
+    // The stack is cleared, as far as a search over this list can reach:
+    // it never writes above entry count (an entry is pushed only on top of
+    // an index above 1).
+    HLADINY_ASSERT(std::all_of(stack.entry.begin(), stack.entry.begin() + list.count + 2,
                                [](std::int32_t e) { return e == 0; }));
-
-    // The search never writes above entry count (an entry is pushed only on
-    // top of an index above 1); the mark covers it whatever the outcome.
-    stack.highWater = std::max(stack.highWater, list.count);
 
     // Locals rather than members in the loop: the compiler keeps them in
     // registers instead of writing them back on every step.

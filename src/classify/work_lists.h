@@ -26,22 +26,16 @@ struct CoDivisors {
 
 // The proper divisors of one number, strictly ascending, entry 1 equal to 1;
 // every entry above count is 0.
-//
-// Each list here also keeps a high-water mark: no entry above it is nonzero.
-// Every writer raises it to the highest entry it writes, and whoever clears
-// the list clears up to it, so a list can be cleared in part without
-// trusting who wrote it last.
 struct DivisorList {
     std::array<std::int32_t, kDivisorListRoom + 1> entry{};
     std::int32_t count = 0;
-    std::int32_t highWater = 0;
 };
 
 // Indexes into DivisorList; the stack ends at its first zero entry. One spare
 // entry above the room keeps that end mark in place even for a full stack.
+// A search over a list writes no entry above the list's count.
 struct IndexStack {
     std::array<std::int32_t, kIndexStackRoom + 2> entry{};
-    std::int32_t highWater = 0;
 };
 
 struct WorkLists {

@@ -51,7 +51,7 @@ bool ConsoleIO::fillInput() {
         }
     }
     // The program is about to wait: whoever reads the output sees all of it.
-    passOnBeforeReading();
+    flushBeforeReading();
     const Transfer got = system_.readInput(input_, inputCapacity_);
     switch (got.outcome) {
         case Transfer::Outcome::kMoved:
@@ -85,7 +85,7 @@ int ConsoleIO::peekByte() {
 }
 
 std::int32_t ConsoleIO::readInteger() {
-    if (lineOpen_) flushOutput();
+    if (lineOpen_) writeHeld();
     check();
 
     int byte = peekByte();
@@ -112,7 +112,7 @@ std::int32_t ConsoleIO::readInteger() {
 
 void ConsoleIO::discardLine() {
     // A malformed answer stays pending until its line has been consumed.
-    if (lineOpen_) passOnBeforeReading();
+    if (lineOpen_) flushBeforeReading();
     for (int byte = peekByte(); byte >= 0; byte = peekByte()) {
         ++inputBegin_;
         if (byte == '\n') break;  // a lone CR ends no line
@@ -131,20 +131,20 @@ void ConsoleIO::openOutput() {
         return;
     }
     console_ = kind.console;
-    if (console_) lastPassOn_ = system_.milliseconds();
+    if (console_) lastFlush_ = system_.milliseconds();
     pipeBuffer_ = kind.pipeBuffer;
 }
 
 // Writes everything held. A failed write records the system's error; the
-// output counts as passed on all the same.
-void ConsoleIO::flushOutput() {
+// output counts as written all the same.
+void ConsoleIO::writeHeld() {
     const std::size_t held = used_;
     used_ = 0;
-    writeOut(output_, held);
-    if (console_) lastPassOn_ = system_.milliseconds();
+    writeAll(output_, held);
+    if (console_) lastFlush_ = system_.milliseconds();
 }
 
-void ConsoleIO::writeOut(const char* bytes, std::size_t size) {
+void ConsoleIO::writeAll(const char* bytes, std::size_t size) {
     const char* next = bytes;
     std::size_t left = size;
     while (left > 0 && !outputClosed_) {
@@ -164,27 +164,26 @@ void ConsoleIO::writeOut(const char* bytes, std::size_t size) {
     }
 }
 
-// Passes all held output on and reports a failure of that write at once; a
-// failure that reading has recorded stays pending for the check that ends
-// the reading operation.
-void ConsoleIO::passOnBeforeReading() {
+// Flushes and reports a failure of that write at once; a failure that
+// reading has recorded stays pending for the check that ends the reading
+// operation.
+void ConsoleIO::flushBeforeReading() {
     const Failure pending = failure_;
     failure_ = Failure{};
-    flushOutput();
+    writeHeld();
     check();
     failure_ = pending;
 }
 
-// Passes all held output on; a failed write is reported right after it.
-void ConsoleIO::passOnAll() {
-    flushOutput();
+void ConsoleIO::flush() {
+    writeHeld();
     check();
 }
 
 void ConsoleIO::append(const char* bytes, std::size_t size) {
     if (!outputOpened_) openOutput();
     if (outputClosed_) return;
-    if (outputCapacity_ - used_ < size) passOnAll();
+    if (outputCapacity_ - used_ < size) flush();
     std::copy(bytes, bytes + size, output_ + used_);
     used_ += size;
 }
@@ -206,22 +205,19 @@ void ConsoleIO::endLine() {
     lineOpen_ = false;
     // On a console the lines go once a frame has passed; the clock is read
     // without a system call, and only on a console.
-    if (console_ && system_.milliseconds() - lastPassOn_ >= kFrameMilliseconds) flushOutput();
+    if (console_ && system_.milliseconds() - lastFlush_ >= kFrameMilliseconds) writeHeld();
     check();
 }
 
-void ConsoleIO::finish() { passOnAll(); }
-
-void ConsoleIO::passOn(const char* bytes, std::size_t size) {
+void ConsoleIO::writeChunk(const char* bytes, std::size_t size) {
     if (!outputOpened_) openOutput();
-    passOnAll();
-    writeOut(bytes, size);
-    if (console_) lastPassOn_ = system_.milliseconds();
+    flush();
+    writeAll(bytes, size);
+    if (console_) lastFlush_ = system_.milliseconds();
     check();
 }
 
-std::size_t ConsoleIO::blockBytes() {
-    if (!outputOpened_) openOutput();
+std::size_t ConsoleIO::writeSize() const {
     return pipeBuffer_ != 0 ? std::min(pipeBuffer_, kOutputCapacity) : kOutputCapacity;
 }
 
@@ -235,11 +231,11 @@ void ConsoleIO::check() {
 }
 
 void ConsoleIO::reportFailure(const Failure& failure) {
-    // All normal output comes before the report; if passing it on fails, the
+    // All normal output comes before the report; if flushing it fails, the
     // report names that failure instead.
     Failure reported = failure;
     failure_ = Failure{};
-    flushOutput();
+    writeHeld();
     if (failure_.pending()) reported = failure_;
 
     char name[kProgramNameRoom];

@@ -4,20 +4,20 @@
 // numbers and line ends to standard output, and ends the run through the
 // failure report on standard error when a console operation fails.
 //
-// Output is held in one large buffer. To a file or a pipe it goes in large
-// blocks. On a console, finished lines are passed on together once a frame
-// has passed since the last pass-on (kFrameMilliseconds, less than one
-// screen refresh, so that a person sees no difference from line by line),
-// or when the buffer is full: one system write for a screenful of lines
-// rather than one a line, which a terminal takes several times faster.
-// Before the program waits for input (a system read), everything written
-// so far is passed on, so every line is there before a pause, and a text
-// left without its line end (the start prompt) stands on the screen when
-// the answer is typed. The failure report and the normal end pass
-// everything on first as well.
+// Output is held in one large buffer and flushed (written to standard
+// output with system writes) as a whole. To a file or a pipe it goes when
+// the buffer is full. On a console, finished lines are flushed together
+// once a frame has passed since the last flush (kFrameMilliseconds, less
+// than one screen refresh, so that a person sees no difference from line by
+// line), or when the buffer is full: one system write for a screenful of
+// lines rather than one per line, which a terminal takes several times
+// faster. Before the program waits for input (a system read), the output is
+// flushed, so every line is there before a pause, and a text left without
+// its line end (the start prompt) stands on the screen when the answer is
+// typed. The failure report and the normal end flush first as well.
 //
 // The fast scan writes its lines into chunks of its own and hands each to
-// passOn(), which passes it on after everything held.
+// writeChunk(), which writes it after a flush.
 //
 // The buffers are as large as memory allows: where 1 MiB of output (or 64
 // KiB of input) cannot be had, smaller ones, and at the least the small
@@ -65,27 +65,27 @@ public:
     // then exit status 1.
     [[noreturn]] void reportFailure(const Failure& failure);
 
-    // The normal end: passes all held output on and reports a failure to do
-    // so; returns when everything has been written.
-    void finish();
+    // Writes all held output and reports a failure to do so (the normal
+    // end; also where the buffer is full); returns when everything has been
+    // written.
+    void flush();
 
     // --- Lines written elsewhere (the fast scan's chunks) ---
-    // Passes on everything held, then `size` bytes of whole lines, and
-    // makes the check.
-    void passOn(const char* bytes, std::size_t size);
-    // The size of the blocks best passed on at once: what the pipe on
-    // standard output holds, or kOutputCapacity.
-    std::size_t blockBytes();
+    // Flushes, then writes `size` bytes of whole lines, and makes the check.
+    void writeChunk(const char* bytes, std::size_t size);
+    // The size of the writes that suit the output: what the pipe on
+    // standard output holds, or kOutputCapacity; known once some output
+    // has been written (before, kOutputCapacity).
+    std::size_t writeSize() const;
     // Whether the input has ended (every wait then returns at once).
     bool inputEnded() const { return endOfInput_; }
 
 private:
     void openOutput();
     void append(const char* bytes, std::size_t size);
-    void passOnAll();
-    void flushOutput();
-    void writeOut(const char* bytes, std::size_t size);
-    void passOnBeforeReading();
+    void writeHeld();
+    void writeAll(const char* bytes, std::size_t size);
+    void flushBeforeReading();
     void check();
     bool fillInput();
     int peekByte();
@@ -99,7 +99,7 @@ private:
     bool outputOpened_ = false;
     bool outputClosed_ = false;
     bool console_ = false;
-    std::int64_t lastPassOn_ = 0;  // on a console: when output was last passed on
+    std::int64_t lastFlush_ = 0;  // on a console: when output was last flushed
     std::size_t pipeBuffer_ = 0;
     bool lineOpen_ = false;  // text written since the last line end
 

@@ -2,12 +2,12 @@
 // into, set up once before a scan, so that no thread allocates while it runs.
 //
 // Every lane has chunks of its own: a ring of free ones that it takes from,
-// and a ring of filled ones that the dialogue thread passes on in order and
-// then gives back. Since no lane takes another's chunks, a lane that runs
-// ahead can never starve the block that is being passed on. Each lane also
-// has a spare room, written into and thrown away once the scan has stopped
-// (after a failure), so that a worker never waits for a chunk that will not
-// come back.
+// and a ring of filled ones that the dialogue thread writes out in order
+// and then gives back. Since no lane takes another's chunks, a lane that
+// runs ahead can never starve the block that is being written out. Each
+// lane also has a spare chunk, written into and thrown away once the scan
+// has stopped (after a failure), so that a worker never waits for a chunk
+// that will not come back.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "debug_check.h"
-#include "fast_scan/line_sink.h"
+#include "block_lines/block_lines.h"
 
 namespace hladiny {
 
 struct Chunk {
     char* bytes = nullptr;
     std::size_t size = 0;  // bytes of whole lines in it
-    HandOver end = HandOver::kRoomShort;  // why the lane handed it over
+    BlockLines::Stop end = BlockLines::Stop::kFull;  // why the lane's writing stopped there
 };
 
 // A fixed ring of chunks, sized once.
@@ -51,11 +51,11 @@ private:
 
 class ChunkPool {
 public:
-    // Two chunks a lane at least: one being written, one being passed on.
+    // Two chunks per lane at least: one being filled, one being written out.
     static constexpr std::size_t kLeastPerLane = 2;
 
-    // Chunks of `chunkBytes` for `lanes` lanes: as many a lane as fit in
-    // `poolBytes` with the spare rooms, and kLeastPerLane where fewer fit.
+    // Chunks of `chunkBytes` for `lanes` lanes: as many per lane as fit in
+    // `poolBytes` with the spare chunks, and kLeastPerLane where fewer fit.
     // False when the memory cannot be had; the pool is then empty.
     bool setUp(std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) noexcept {
         const std::size_t fit = poolBytes / chunkBytes / lanes;
@@ -88,6 +88,7 @@ public:
     ChunkRing& filled(std::size_t lane) { return filled_[lane]; }
     const ChunkRing& filled(std::size_t lane) const { return filled_[lane]; }
     ChunkRing& free(std::size_t lane) { return free_[lane]; }
+    const ChunkRing& free(std::size_t lane) const { return free_[lane]; }
     char* spare(std::size_t lane) { return spare_ + lane * chunkBytes_; }
 
 private:

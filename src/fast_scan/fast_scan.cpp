@@ -1,22 +1,22 @@
 // FastScan: the first pass the straightforward way, then block by block,
-// on one lane a processor.
+// on one lane per processor.
 #include "fast_scan/fast_scan.h"
 
 #include <algorithm>
 #include <new>
-#include <optional>
 
+#include "block_facts/generated_facts.h"
+#include "block_lines/block_lines.h"
 #include "console/system_calls.h"
-#include "fast_scan/generated_facts.h"
-#include "fast_scan/line_sink.h"
 #include "fast_scan/scan_pipeline.h"
+#include "fast_scan/tuning.h"
 #include "scan/scan_range.h"
 
 namespace hladiny {
 namespace {
 
 unsigned laneCount(unsigned asked) {
-    if (asked != FastScanOptions::kOneAProcessor) return asked;
+    if (asked != FastScanOptions::kOnePerProcessor) return asked;
     return std::clamp(usableProcessors(), 1u, kMostLanes);
 }
 
@@ -45,31 +45,21 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // the pass before it.
     PipelineJob job;
     job.blocks = BlockRange(static_cast<std::uint32_t>(state.current), kLastExamined, options_.blockSize);
-    job.rule = LevelRule{state.wantedLevel};
-    job.before = LevelTally{state.levelCount, state.runMode};
-    job.startPoint = state.startPoint;
-    job.chunkBytes = std::max(options_.chunkBytes != 0 ? options_.chunkBytes : io.blockBytes(),
-                              2 * LineSink::kMinRoom);
+    job.chunkBytes = std::max(options_.chunkBytes != 0 ? options_.chunkBytes : io.writeSize(),
+                              2 * BlockLines::kLeastCapacity);
     job.poolBytes = kPoolBytes;
 
     // Where memory is short even for one lane's tables and chunks, the rest
     // of the scan goes the straightforward way: the same passes, nothing of
-    // them written yet, only slower.
+    // them written yet, only slower. Once lines are written, what the
+    // pipeline throws goes to the caller.
     bool prepared = true;
     try {
         facts_->prepare(job.blocks);
     } catch (const std::bad_alloc&) {
         prepared = false;
     }
-    // Once lines are written, what the pipeline throws goes to the caller.
-    const std::optional<LevelTally> after = prepared ? runScanPipeline(*facts_, scratch_, job, io) : std::nullopt;
-    if (!after) {
-        scanRange(state, io, storage);
-        return;
-    }
-    state.current = kLastExamined + 1;
-    state.levelCount = after->levelCount;
-    state.runMode = after->runMode;
+    if (!prepared || !runScanPipeline(*facts_, scratch_, job, state, io)) scanRange(state, io, storage);
 }
 
 }  // namespace hladiny

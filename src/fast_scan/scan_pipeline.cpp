@@ -1,29 +1,32 @@
-// ScanPipeline: the lanes on their threads, the ledger, and the dialogue
-// thread's passing on of the chunks in order.
+// ScanPipeline: the lanes on their threads, the counting in block order,
+// and the dialogue thread's loop that writes the chunks out in order.
 #include "fast_scan/scan_pipeline.h"
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "block_lines/block_lines.h"
 #include "debug_check.h"
-#include "fast_scan/block_lines.h"
 #include "fast_scan/chunk_pool.h"
+#include "scan/levels.h"
 
 namespace hladiny {
 namespace {
 
+using Stop = BlockLines::Stop;
+
 class Pipeline {
 public:
     Pipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch, const PipelineJob& job,
-             ConsoleIO& io)
-        : facts_(facts), scratch_(scratch), laneCount_(scratch.size()), job_(job), io_(io),
-          blocks_(job.blocks.blocks()), ledger_(job.before) {}
+             ScanState& state, ConsoleIO& io)
+        : facts_(facts), scratch_(scratch), laneCount_(scratch.size()), job_(job), state_(state), io_(io),
+          blocks_(job.blocks.blocks()) {}
 
     ~Pipeline() { stopWorkers(); }
 
@@ -34,8 +37,9 @@ public:
     bool setUp() noexcept {
         if (pool_.setUp(laneCount_, job_.chunkBytes, job_.poolBytes)) return true;
         for (const std::size_t lanes : {laneCount_, std::size_t{1}}) {
-            for (std::size_t chunkBytes = job_.chunkBytes; chunkBytes >= 2 * LineSink::kMinRoom; chunkBytes /= 2) {
-                if (pool_.setUp(lanes, chunkBytes, 0)) {  // the least chunks a lane
+            for (std::size_t chunkBytes = job_.chunkBytes; chunkBytes >= 2 * BlockLines::kLeastCapacity;
+                 chunkBytes /= 2) {
+                if (pool_.setUp(lanes, chunkBytes, 0)) {  // the least chunks per lane
                     laneCount_ = lanes;
                     return true;
                 }
@@ -45,9 +49,9 @@ public:
     }
 
     // Lanes 1 and up on threads of their own, which wait for begin(); where
-    // a thread (or the room to keep it) cannot be had, the scan goes on with
-    // the lanes that have one. Before the chunks: a thread's stack is not
-    // for smaller, the chunks are.
+    // a thread (or the memory to keep it) cannot be had, the scan goes on
+    // with the lanes that have one. Before the chunks: a thread's stack is
+    // not for smaller, the chunks are.
     void startWorkers() noexcept {
         try {
             workers_.reserve(laneCount_);
@@ -74,49 +78,25 @@ public:
         wake_.notify_all();
     }
 
-    // The dialogue thread: lane 0's blocks, and every chunk passed on.
-    // What a worker threw (nothing does, with everything allocated before)
-    // is thrown here, once every worker has ended.
-    LevelTally run() {
-        workOrStop(0);
-        while (nextBlock_ < blocks_ && !stopped()) passOnReady(true);
+    // The dialogue thread's loop: the next chunk in order written out, else
+    // a chunk of lane 0's filled, else a wait for the other lanes. What a
+    // worker threw (nothing does, with everything allocated before) is
+    // thrown here, once every worker has ended.
+    void run() {
+        for (;;) {
+            if (writeOutNext()) continue;
+            if (finished()) break;
+            if (fillLaneZero()) continue;
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || nextChunkReady() || laneZeroCanGoOn(); });
+        }
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
         if (thrown_) std::rethrow_exception(thrown_);
-        return ledger_;
+        state_.current = static_cast<std::int32_t>(job_.blocks.last()) + 1;
     }
 
 private:
-    // A lane's sink: its chunks, taken from its own pool as they are needed.
-    class ChunkSink final : public LineSink {
-    public:
-        ChunkSink(Pipeline& pipeline, std::size_t lane) : pipeline_(pipeline), lane_(lane) {}
-
-        OutputRoom handOver(char* end, HandOver why) override {
-            if (current_ != nullptr) {
-                if (why == HandOver::kPause &&
-                    pipeline_.pausesEnded_.load(std::memory_order_relaxed)) {
-                    return {end, current_ + pipeline_.pool_.chunkBytes()};
-                }
-                pipeline_.push(lane_, {current_, static_cast<std::size_t>(end - current_), why});
-                current_ = nullptr;
-                // The dialogue thread makes its own pause at once, where the
-                // blocks before are passed on already, rather than after
-                // the rest of its block: the level line is on the screen
-                // sooner, and the rest is written while the run waits.
-                if (why == HandOver::kPause && lane_ == 0) pipeline_.passOnReady(false);
-            }
-            if (why == HandOver::kBlockEnd) return {nullptr, nullptr};
-            current_ = pipeline_.take(lane_);
-            return {current_, current_ + pipeline_.pool_.chunkBytes()};
-        }
-
-    private:
-        Pipeline& pipeline_;
-        std::size_t lane_;
-        char* current_ = nullptr;
-    };
-
     // A lane's work; whatever it throws stops the pipeline and is kept for
     // the dialogue thread, so that no exception leaves a thread.
     void workOrStop(std::size_t lane) noexcept {
@@ -132,118 +112,163 @@ private:
         }
     }
 
-    bool stopped() {
-        std::lock_guard lock(mutex_);
-        return stop_;
-    }
-
+    // A worker lane: its blocks one after another, each written into its
+    // chunks, waiting for its turn to count and for its chunks to come back.
     void work(std::size_t lane) {
-        BlockFacts& scratch = *scratch_[lane];
-        ChunkSink sink(*this, lane);
         {
-            // Lane count is settled once every worker that could be had is
-            // started.
+            // The lane count is settled once every worker that could be had
+            // is started.
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return started_ || stop_; });
             if (stop_ || lane >= laneCount_) return;
         }
+        BlockLines lines;
         const auto step = static_cast<std::uint32_t>(laneCount_);
         for (auto block = static_cast<std::uint32_t>(lane); block < blocks_; block += step) {
-            // Block b is asked for before the lane enters it in the ledger,
-            // after it entered its block b - L, which every block before
-            // entered earlier, each after its lane took it: the order that
-            // the shared facts need.
-            const BlockFacts& facts = facts_.take(scratch, block);
-            LevelTally tally;
-            LevelTally after;
-            if (!waitFor(lane, [&] { return ledgerBlocks_ == block; })) return;
-            {
-                std::lock_guard lock(mutex_);
-                tally = ledger_;
-                after = job_.rule.afterLevels(tally, facts.levels);
-                ledger_ = after;
-                ++ledgerBlocks_;
+            const BlockFacts& facts = facts_.collect(*scratch_[lane], block);
+            std::optional<ScanState> before;
+            if (!waitFor([&] {
+                    before = countInTurn(block, facts);
+                    return before.has_value();
+                })) {
+                return;
             }
             wake_.notify_all();
-            OutputRoom room{nullptr, nullptr};  // the first hand-over lends a chunk
-            writeBlockLines(facts, job_.rule, job_.startPoint, tally, sink, room);
-            // The lines counted the levels one by one: the same tally as the
-            // ledger's, worked out from the block's count alone.
-            HLADINY_ASSERT(tally.levelCount == after.levelCount && tally.runMode == after.runMode);
-            // The dialogue thread passes on what is ready after each of its
-            // own blocks, so that lines reach the console as they are made.
-            if (lane == 0) passOnReady(false);
+            lines.start(facts, *before);
+            Stop stop;
+            do {
+                char* const chunk = waitForFreeChunk(lane);
+                char* out = chunk;
+                // Once the input has ended every pause returns at once, and
+                // a chunk need not end at one.
+                do {
+                    stop = lines.write(out, chunk + pool_.chunkBytes());
+                } while (stop == Stop::kPause && pausesEnded_.load(std::memory_order_relaxed));
+                push(lane, {chunk, static_cast<std::size_t>(out - chunk), stop});
+            } while (stop != Stop::kBlockEnd);
         }
     }
 
-    // Waits until `ready` holds (under the lock). The dialogue thread passes
-    // ready chunks on meanwhile, so that it never waits on work that waits
-    // on it. False once the pipeline stops.
+    // Under the lock: when the blocks before `block` are counted, counts its
+    // levels into the scan state and gives the state before them.
+    std::optional<ScanState> countInTurn(std::uint32_t block, const BlockFacts& facts) {
+        if (countedBlocks_ != block) return std::nullopt;
+        const ScanState before = state_;
+        countLevels(state_, facts.levels);
+        ++countedBlocks_;
+        return before;
+    }
+
+    // Waits, under the lock, until `ready` holds; false once the pipeline
+    // stops. Worker lanes only: the dialogue thread never waits on a lane
+    // that may be waiting on it.
     template <typename Ready>
-    bool waitFor(std::size_t lane, Ready ready) {
+    bool waitFor(Ready ready) {
         std::unique_lock lock(mutex_);
-        while (!stop_ && !ready()) {
-            if (lane == 0 && queueOfNextBlockReady()) {
-                lock.unlock();
-                passOnReady(false);
-                lock.lock();
-            } else {
-                wake_.wait(lock);
-            }
-        }
+        wake_.wait(lock, [&] { return stop_ || ready(); });
         return !stop_;
     }
 
-    bool queueOfNextBlockReady() const {
-        return nextBlock_ < blocks_ && !pool_.filled(nextBlock_ % laneCount_).empty();
-    }
-
-    // The dialogue thread: passes on the chunks of the blocks in order, as
-    // long as the next one is there; with `wait`, waits for at least one.
-    void passOnReady(bool wait) {
-        for (;;) {
-            Chunk chunk;
-            std::size_t lane;
-            {
-                std::unique_lock lock(mutex_);
-                if (wait) wake_.wait(lock, [&] { return queueOfNextBlockReady() || stop_; });
-                if (stop_ || !queueOfNextBlockReady()) return;
-                lane = nextBlock_ % laneCount_;
-                chunk = pool_.filled(lane).pop();
-            }
-            io_.passOn(chunk.bytes, chunk.size);
-            {
-                std::lock_guard lock(mutex_);
-                pool_.free(lane).push(chunk);
-                if (chunk.end == HandOver::kBlockEnd) ++nextBlock_;
-            }
-            if (lane != 0) wake_.notify_all();
-            if (chunk.end == HandOver::kPause) {
-                waitForEnter(io_);
-                // Once the input has ended every pause returns at once,
-                // and the chunks need not end at them any more.
-                if (io_.inputEnded()) pausesEnded_.store(true, std::memory_order_relaxed);
-            }
-            if (nextBlock_ == blocks_) return;
-            wait = false;
-        }
+    // A free chunk of a worker lane; once the pipeline stops, the lane's
+    // spare chunk, written into and thrown away until the worker sees the
+    // stop.
+    char* waitForFreeChunk(std::size_t lane) {
+        if (!waitFor([&] { return !pool_.free(lane).empty(); })) return pool_.spare(lane);
+        std::lock_guard lock(mutex_);
+        return pool_.free(lane).pop().bytes;
     }
 
     void push(std::size_t lane, const Chunk& chunk) {
         {
             std::lock_guard lock(mutex_);
-            if (stop_) return;  // nobody passes it on any more
+            if (stop_) return;  // nobody writes it out any more
             pool_.filled(lane).push(chunk);
         }
         if (lane != 0) wake_.notify_all();
     }
 
-    // A free chunk of the lane; once the pipeline stops, the lane's spare
-    // room, written into and thrown away until the worker sees the stop.
-    char* take(std::size_t lane) {
-        if (!waitFor(lane, [&] { return !pool_.free(lane).empty(); })) return pool_.spare(lane);
+    // --- The dialogue thread ---
+
+    bool finished() {
         std::lock_guard lock(mutex_);
-        return pool_.free(lane).pop().bytes;
+        return stop_ || nextToWriteOut_ == blocks_;
+    }
+
+    // Under the lock: whether the next chunk in block order is there.
+    bool nextChunkReady() const {
+        return nextToWriteOut_ < blocks_ && !pool_.filled(nextToWriteOut_ % laneCount_).empty();
+    }
+
+    // The one place where the scan's lines leave and its pauses are made:
+    // the next chunk in block order, when it is there, written out, and the
+    // pause it ends with. False when it is not there.
+    bool writeOutNext() {
+        Chunk chunk;
+        std::size_t lane;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_ || !nextChunkReady()) return false;
+            lane = nextToWriteOut_ % laneCount_;
+            chunk = pool_.filled(lane).pop();
+        }
+        io_.writeChunk(chunk.bytes, chunk.size);
+        {
+            std::lock_guard lock(mutex_);
+            pool_.free(lane).push(chunk);
+            if (chunk.end == Stop::kBlockEnd) ++nextToWriteOut_;
+        }
+        if (lane != 0) wake_.notify_all();
+        if (chunk.end == Stop::kPause) {
+            waitForEnter(io_);
+            if (io_.inputEnded()) pausesEnded_.store(true, std::memory_order_relaxed);
+        }
+        return true;
+    }
+
+    // Under the lock: whether lane 0 can take its next step without waiting.
+    bool laneZeroCanGoOn() const {
+        if (laneZeroBlock_ >= blocks_) return false;
+        if (!laneZeroWriting_) return countedBlocks_ == laneZeroBlock_;
+        return !pool_.free(0).empty();
+    }
+
+    // Lane 0's next step, where it need not wait: its block's facts
+    // collected and its levels counted, or one chunk filled. False where it
+    // would wait (for its turn to count, or for a free chunk), or has no
+    // blocks left.
+    bool fillLaneZero() {
+        if (laneZeroBlock_ >= blocks_) return false;
+        if (!laneZeroWriting_) {
+            if (laneZeroFacts_ == nullptr) laneZeroFacts_ = &facts_.collect(*scratch_[0], laneZeroBlock_);
+            std::optional<ScanState> before;
+            {
+                std::lock_guard lock(mutex_);
+                before = countInTurn(laneZeroBlock_, *laneZeroFacts_);
+            }
+            if (!before) return false;
+            wake_.notify_all();
+            laneZeroLines_.start(*laneZeroFacts_, *before);
+            laneZeroWriting_ = true;
+            return true;
+        }
+        Chunk chunk;
+        {
+            std::lock_guard lock(mutex_);
+            if (pool_.free(0).empty()) return false;
+            chunk = pool_.free(0).pop();
+        }
+        char* out = chunk.bytes;
+        do {
+            chunk.end = laneZeroLines_.write(out, chunk.bytes + pool_.chunkBytes());
+        } while (chunk.end == Stop::kPause && pausesEnded_.load(std::memory_order_relaxed));
+        chunk.size = static_cast<std::size_t>(out - chunk.bytes);
+        push(0, chunk);
+        if (chunk.end == Stop::kBlockEnd) {
+            laneZeroWriting_ = false;
+            laneZeroFacts_ = nullptr;
+            laneZeroBlock_ += static_cast<std::uint32_t>(laneCount_);
+        }
+        return true;
     }
 
     void stopWorkers() {
@@ -260,19 +285,25 @@ private:
     std::vector<std::unique_ptr<BlockFacts>>& scratch_;
     std::size_t laneCount_;
     const PipelineJob& job_;
+    ScanState& state_;  // its count and run mode under the lock, until run() ends
     ConsoleIO& io_;
     std::uint32_t blocks_;
 
     ChunkPool pool_;
 
     std::mutex mutex_;
-    std::condition_variable wake_;  // a chunk, a free chunk, a ledger entry, the start or the stop
+    std::condition_variable wake_;  // a chunk, a free chunk, a block counted, the start or the stop
     bool started_ = false;
     bool stop_ = false;
-    std::uint32_t nextBlock_ = 0;     // the block being passed on
-    std::uint32_t ledgerBlocks_ = 0;  // blocks whose tally is entered
-    LevelTally ledger_;               // the tally after them
+    std::uint32_t nextToWriteOut_ = 0;  // the block whose chunks are written out next
+    std::uint32_t countedBlocks_ = 0;   // blocks whose levels are in the scan state
     std::atomic<bool> pausesEnded_{false};
+
+    // Lane 0, which the dialogue thread fills a chunk at a time.
+    std::uint32_t laneZeroBlock_ = 0;
+    const BlockFacts* laneZeroFacts_ = nullptr;
+    bool laneZeroWriting_ = false;
+    BlockLines laneZeroLines_;
 
     std::vector<std::thread> workers_;
     std::exception_ptr thrown_;  // what a lane threw, under the lock
@@ -280,16 +311,17 @@ private:
 
 }  // namespace
 
-std::optional<LevelTally> runScanPipeline(SharedFacts& facts,
-                                          std::vector<std::unique_ptr<BlockFacts>>& scratch,
-                                          const PipelineJob& job, ConsoleIO& io) {
+bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch,
+                     const PipelineJob& job, ScanState& state, ConsoleIO& io) {
     HLADINY_ASSERT(!scratch.empty());
-    HLADINY_ASSERT(job.chunkBytes >= 2 * LineSink::kMinRoom);
-    Pipeline pipeline(facts, scratch, job, io);
+    HLADINY_ASSERT(job.chunkBytes >= 2 * BlockLines::kLeastCapacity);
+    HLADINY_ASSERT(job.blocks.passesBegin() == static_cast<std::uint32_t>(state.current));
+    Pipeline pipeline(facts, scratch, job, state, io);
     pipeline.startWorkers();
-    if (!pipeline.setUp()) return std::nullopt;  // the workers are stopped on the way out
+    if (!pipeline.setUp()) return false;  // the workers are stopped on the way out
     pipeline.begin();
-    return pipeline.run();
+    pipeline.run();
+    return true;
 }
 
 }  // namespace hladiny

@@ -16,25 +16,26 @@ SharedFacts::SharedFacts(std::unique_ptr<BlockFactsSource> source, std::uint32_t
 void SharedFacts::prepare(const BlockRange& blocks) {
     std::lock_guard lock(mutex_);
     source_->prepare(blocks);
-    nextBlock_ = 0;
+    nextToWorkOut_ = 0;
     for (Slot& slot : ring_) slot.block = -1;
 }
 
-const BlockFacts& SharedFacts::take(BlockFacts& scratch, std::uint32_t block) {
+const BlockFacts& SharedFacts::collect(BlockFacts& scratch, std::uint32_t block) {
     std::lock_guard lock(mutex_);
-    for (; nextBlock_ <= block; ++nextBlock_) {
-        if (nextBlock_ == block) {
-            ++nextBlock_;
-            return source_->find(scratch, block);
+    for (; nextToWorkOut_ <= block; ++nextToWorkOut_) {
+        if (nextToWorkOut_ == block) {
+            ++nextToWorkOut_;
+            return source_->workOut(scratch, block);
         }
-        Slot& slot = ring_[nextBlock_ % ring_.size()];
-        // Taken long ago, when the caller keeps to its side (see the header).
+        Slot& slot = ring_[nextToWorkOut_ % ring_.size()];
+        // Collected long ago, when the caller keeps to its side (see the
+        // header).
         if (slot.block >= 0) throw std::logic_error("block facts asked for out of order");
-        slot.facts = &source_->find(slot.storage, nextBlock_);
-        slot.block = nextBlock_;
+        slot.facts = &source_->workOut(slot.storage, nextToWorkOut_);
+        slot.block = nextToWorkOut_;
     }
     // Worked out by another lane: facts in the slot's storage change places
-    // with the lane's room, without a copy.
+    // with the lane's own, without a copy.
     Slot& slot = ring_[block % ring_.size()];
     if (slot.block != block) throw std::logic_error("block facts asked for out of order");
     slot.block = -1;

@@ -5,15 +5,16 @@
 // blocks one after another (GeneratedFacts, whose buckets of prefixes move
 // on block by block), so a lane that wants block b works out, under a lock,
 // every block not yet worked out up to b, keeps those of the other lanes in
-// a ring and takes its own. The facts cost a fraction of writing the lines,
+// a ring and works its own out in place. The facts cost a fraction of
+// writing the lines,
 // so a lane seldom finds the lock taken.
 //
-// The ring has a slot for 2L blocks, and a block must be taken from its
-// slot before the slot is needed again. The caller keeps to that: a lane
-// asks for block b only once every block up to b - L has been taken
-// (fast_scan/scan_pipeline.cpp asks after it entered the lane's block
-// b - L in its ledger, which every block before entered earlier, each after
-// its lane took it). So the blocks not yet taken lie between b - L + 1 and
+// The ring has a slot for 2L blocks, and a block must be collected from
+// its slot before the slot is needed again. The caller keeps to that: a
+// lane asks for block b only once every block up to b - L has been
+// collected (fast_scan/scan_pipeline.cpp asks after the lane's block b - L
+// was counted, which every block before was earlier, each after its lane
+// collected it). So the blocks not yet collected lie between b - L + 1 and
 // b - 1 when b is asked for, and working out blocks up to b refills only
 // slots of blocks at or below b - 2L. A slot that is still full when it
 // would be refilled stops the scan with an error rather than lose a block.
@@ -24,7 +25,7 @@
 #include <mutex>
 #include <vector>
 
-#include "fast_scan/block_facts.h"
+#include "block_facts/block_facts.h"
 
 namespace hladiny {
 
@@ -38,23 +39,23 @@ public:
     // (may throw std::bad_alloc), the ring empty.
     void prepare(const BlockRange& blocks);
 
-    // The facts of block `block`, for a lane whose room for facts is
-    // `scratch`: worked out there, or handed over from the ring. Only once
-    // every block up to block - L has been taken (see above).
-    const BlockFacts& take(BlockFacts& scratch, std::uint32_t block);
+    // The facts of block `block`, for a lane whose own BlockFacts is
+    // `scratch`: worked out there, or taken from the ring. Only once every
+    // block up to block - L has been collected (see above).
+    const BlockFacts& collect(BlockFacts& scratch, std::uint32_t block);
 
 private:
     struct Slot {
         explicit Slot(std::uint32_t blockSize) : storage(blockSize) {}
         BlockFacts storage;
         const BlockFacts* facts = nullptr;  // the storage, or where the source keeps them
-        std::int64_t block = -1;            // -1 once taken
+        std::int64_t block = -1;            // -1 once collected
     };
 
     std::mutex mutex_;
     std::unique_ptr<BlockFactsSource> source_;
     std::vector<Slot> ring_;
-    std::uint32_t nextBlock_ = 0;  // the next block to work out
+    std::uint32_t nextToWorkOut_ = 0;
 };
 
 }  // namespace hladiny

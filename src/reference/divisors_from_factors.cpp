@@ -10,13 +10,13 @@
 namespace hladiny {
 
 std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists& work) {
-    // Only the entries up to the high-water marks can be nonzero.
+    // Only the entries up to the list's count can be nonzero, in the list
+    // and in the stack of a search over it: cleared in part.
     DivisorList& list = work.list;
     IndexStack& stack = work.stack;
-    std::fill(list.entry.begin() + 1, list.entry.begin() + list.highWater + 1, 0);
-    std::fill(stack.entry.begin() + 1, stack.entry.begin() + stack.highWater + 1, 0);
-    list.highWater = 0;
-    stack.highWater = 0;
+    const auto before = static_cast<std::size_t>(list.count);
+    std::fill(list.entry.begin() + 1, list.entry.begin() + 1 + before, 0);
+    std::fill(stack.entry.begin() + 1, stack.entry.begin() + 1 + before, 0);
 
     // All divisors in ascending order, factor by factor: the divisors so far
     // times p^0, p^1, ..., p^e are e + 1 ascending runs, merged one by one.
@@ -55,13 +55,11 @@ std::int32_t buildDivisorListFromFactors(const Factorization& factors, WorkLists
     // does on the trial division path.
     if (total == 1) {
         list.count = 1;
-        list.highWater = 1;
         return 1;
     }
     const std::int32_t n = inList[total - 1];
     inList[total - 1] = 0;
     list.count = total - 1;
-    list.highWater = list.count;
     // The sum of the list in the program's 32-bit arithmetic.
     return wrapToInt32(divisorSum(factors) - static_cast<std::uint32_t>(n));
 }

@@ -20,7 +20,7 @@ void SievedFacts::prepare(const BlockRange& blocks) {
     work_ = std::make_unique<ClassifyWork>();
 }
 
-const BlockFacts& SievedFacts::find(BlockFacts& facts, std::uint32_t block) {
+const BlockFacts& SievedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
     const std::uint32_t first = blocks_.first(block);
     const std::uint32_t count = blocks_.count(block);
     facts.clear(first, count);

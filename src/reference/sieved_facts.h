@@ -1,5 +1,5 @@
 // SievedFacts: the facts of a block from the block sieve: the reference
-// that the generated facts (fast_scan/generated_facts.h) are checked
+// that the generated facts (block_facts/generated_facts.h) are checked
 // against, word by word, in the tests and the benchmark.
 //
 // The sieve (reference/block_sieve.h) tells which numbers a table entry
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "fast_scan/block_facts.h"
+#include "block_facts/block_facts.h"
 #include "reference/block_sieve.h"
 #include "reference/number_kind.h"
 #include "reference/trial_divider.h"
@@ -25,7 +25,7 @@ public:
 
     // Blocks of at most BlockSieve::kMaxBlockSize numbers.
     void prepare(const BlockRange& blocks) override;
-    const BlockFacts& find(BlockFacts& facts, std::uint32_t block) override;
+    const BlockFacts& workOut(BlockFacts& facts, std::uint32_t block) override;
 
 private:
     BlockRange blocks_;

@@ -30,42 +30,32 @@ inline bool runModeCheck(ScanState& state, ConsoleIO& io) {
     return false;
 }
 
-// What the levels carry from one pass to the next.
-struct LevelTally {
-    std::int32_t levelCount = 0;
-    RunMode runMode = 0;
-};
-
-// The level step and the run-mode check together, for a scan that meets the
-// levels without going pass by pass. After the first pass the run-mode check
-// can only match in a pass that finds a level: in run mode 2 the count
-// differs from the wanted level after that pass's check, and only a level
-// changes it. So the one pause that a level can bring comes right after its
-// level line: in run mode 1 from the level step, in run mode 2 from the
-// check, when the count reaches the wanted level (the run mode is then 1).
-struct LevelRule {
-    std::int32_t wantedLevel = 0;
-
-    // Counts one level; true when the run waits for Enter after its line.
-    bool countLevel(LevelTally& tally) const {
-        ++tally.levelCount;
-        if (tally.runMode == 1) return true;
-        if (tally.runMode == 2 && wantedLevel == tally.levelCount) {
-            tally.runMode = 1;
-            return true;
-        }
-        return false;
+// The level steps and run-mode checks of many passes at once, for a scan
+// that meets the levels without going pass by pass. After the first pass
+// the run-mode check can only match in a pass that finds a level: in run
+// mode 2 the count differs from the wanted level after that pass's check,
+// and only a level changes it. So the one pause that a level can bring
+// comes right after its level line: in run mode 1 from the level step, in
+// run mode 2 from the check, when the count reaches the wanted level (the
+// run mode is then 1).
+//
+// The count and run mode after `levels` more levels, in passes after the
+// first.
+inline void countLevels(ScanState& state, std::int32_t levels) {
+    if (state.runMode == 2 && state.levelCount < state.wantedLevel &&
+        state.wantedLevel - state.levelCount <= levels) {
+        state.runMode = 1;
     }
+    state.levelCount += levels;
+}
 
-    // The tally after `levels` more levels.
-    LevelTally afterLevels(LevelTally tally, std::int32_t levels) const {
-        if (tally.runMode == 2 && tally.levelCount < wantedLevel &&
-            wantedLevel - tally.levelCount <= levels) {
-            tally.runMode = 1;
-        }
-        tally.levelCount += levels;
-        return tally;
-    }
-};
+// Whether the run waits for Enter right after the line of level `level`,
+// met in passes after the first that began in the state `before`: exactly
+// when the run mode after that level is 1.
+inline bool pausesAfterLevel(const ScanState& before, std::int32_t level) {
+    ScanState after = before;
+    countLevels(after, level - before.levelCount);
+    return after.runMode == 1;
+}
 
 }  // namespace hladiny

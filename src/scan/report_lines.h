@@ -1,15 +1,11 @@
 // The report lines of the scan: their texts and their writers.
 //
 // Every text is plain ASCII and written exactly as it stands, blanks
-// included. The line writers go through the console operations; the fast
-// scan copies the same texts straight into its chunks (fast_scan/
-// line_pieces.h) and is checked against these.
+// included.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-
-#include "console/console_io.h"
 
 namespace hladiny {
 
@@ -25,14 +21,48 @@ inline constexpr std::string_view kLevelAfterNumber = " ...";
 inline constexpr std::string_view kLevelAfterCount =
     ". hladina nalezena! Hladina nula je v bodu: ";
 
+// Each line's layout, written once for both ways of writing it: through the
+// console operations (ConsoleIO), and straight into the fast scan's chunks
+// (block_lines/line_pieces.h). A writer has writeText, writeInteger and
+// endLine, as ConsoleIO has.
+
 // ‹ 70›
-void writeNumberLine(ConsoleIO& io, std::int32_t number);
+template <typename Writer>
+void writeNumberLine(Writer& out, std::int32_t number) {
+    out.writeText(kLineHead);
+    out.writeInteger(number);
+    out.endLine();
+}
+
 // ‹  70    abundance  ...v tomto radku jsou stavy pro kontrolu;›
-void writeAbundanceLine(ConsoleIO& io, std::int32_t number);
+template <typename Writer>
+void writeAbundanceLine(Writer& out, std::int32_t number) {
+    out.writeText(kAbundanceGap);
+    out.writeInteger(number);
+    out.writeText(kAbundanceGap);
+    out.writeText(kAbundanceTail);
+    out.endLine();
+}
+
 // ‹ 72  ...radek koresponduje se spolehlivou hodnotou!›
-void writeReliableLine(ConsoleIO& io, std::int32_t number);
+template <typename Writer>
+void writeReliableLine(Writer& out, std::int32_t number) {
+    out.writeText(kLineHead);
+    out.writeInteger(number);
+    out.writeText(kReliableTail);
+    out.endLine();
+}
+
 // ‹     70 ...1. hladina nalezena! Hladina nula je v bodu: 1›
-void writeLevelLine(ConsoleIO& io, std::int32_t number, std::int32_t levelNumber,
-                    std::int32_t startPoint);
+template <typename Writer>
+void writeLevelLine(Writer& out, std::int32_t number, std::int32_t levelNumber, std::int32_t startPoint) {
+    out.writeText(kLevelHead);
+    out.writeInteger(number);
+    out.writeText(kLevelAfterNumber);
+    out.writeInteger(levelNumber);
+    out.writeText(kLevelAfterCount);
+    out.writeInteger(startPoint);
+    out.endLine();
+}
 
 }  // namespace hladiny

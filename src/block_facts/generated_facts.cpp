@@ -1,11 +1,11 @@
 // GeneratedFacts: the buckets of prefixes, the members of a block, and the
 // facts made of them and the screen bits.
-#include "fast_scan/generated_facts.h"
+#include "block_facts/generated_facts.h"
 
 #include <algorithm>
 
 #include "debug_check.h"
-#include "fast_scan/tuning.h"
+#include "block_facts/tuning.h"
 #include "scan/screening_step.h"
 
 namespace hladiny {
@@ -39,7 +39,7 @@ struct GeneratedFacts::Tables {
 GeneratedFacts::GeneratedFacts() = default;
 GeneratedFacts::~GeneratedFacts() = default;
 
-const MemberRule::Searches& GeneratedFacts::searches() const { return tables_->rule.searches(); }
+void GeneratedFacts::observeSearches(SearchObserver* observer) { tables_->rule.observe(observer); }
 
 void GeneratedFacts::prepare(const BlockRange& blocks) {
     if (!tables_ || tables_->last != blocks.last()) {
@@ -66,7 +66,7 @@ void GeneratedFacts::startAt(std::uint32_t block) {
     // far as the scan needs it to begin.
     fileFrom(first, 1, 0);
     searchFor(last - first < kFirstSearchReach ? last : first + kFirstSearchReach, first);
-    nextBlock_ = block;
+    followingBlock_ = block;
 }
 
 void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
@@ -113,10 +113,10 @@ void GeneratedFacts::fileNextMember(std::uint32_t index, std::uint64_t from) {
     buckets_.add(blocks_.blockOf(prefix.m * q), {index, q});
 }
 
-const BlockFacts& GeneratedFacts::find(BlockFacts& facts, std::uint32_t block) {
+const BlockFacts& GeneratedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
     HLADINY_ASSERT(tables_ != nullptr && block < blocks_.blocks());
-    if (block != nextBlock_) startAt(block);
-    nextBlock_ = block + 1;
+    if (block != followingBlock_) startAt(block);
+    followingBlock_ = block + 1;
     const std::uint32_t first = blocks_.first(block);
     const std::uint32_t count = blocks_.count(block);
     // Past the first search: the one to the end.

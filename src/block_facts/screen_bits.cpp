@@ -1,5 +1,5 @@
 // ScreenBits: the pattern, then the other entries' steps.
-#include "fast_scan/screen_bits.h"
+#include "block_facts/screen_bits.h"
 
 #include "classify/screen_table.h"
 

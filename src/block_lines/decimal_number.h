@@ -10,7 +10,7 @@
 // just made (which, for a text kept and carried digit by digit, cost more
 // than all the rest).
 //
-// The line loop (fast_scan/block_lines.cpp) copies the head, its length and
+// The line loop (block_lines/block_lines.cpp) copies the head, its length and
 // the pointer into the table into locals, steps the pointer number by number,
 // and calls carry() only when it reaches the table's end.
 #pragma once
@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "console/line_end.h"
-#include "fast_scan/line_pieces.h"
+#include "block_lines/line_pieces.h"
 #include "scan/report_lines.h"
 
 namespace hladiny {

@@ -4,7 +4,7 @@
 // Every piece is built at compile time from the texts of report_lines.h and
 // the console's line end, so the fast scan writes exactly what the console
 // operations write. A number line is the number's text and a 16-byte piece
-// with its last digits and the line end (fast_scan/decimal_number.h); a
+// with its last digits and the line end (block_lines/decimal_number.h); a
 // reliable-value line ends in a tail padded to 64 bytes, copied whole.
 #pragma once
 
@@ -74,34 +74,17 @@ inline constexpr std::size_t kMaxLevelLineBytes = kLevelHead.size() + kMaxScanne
     kLineEnd.size();
 inline constexpr std::size_t kMaxPassEndBytes = kMaxAbundanceLineBytes + kMaxLevelLineBytes;
 
-inline char* copyText(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
+// The writer of the line layouts (scan/report_lines.h) that copies them
+// straight into memory, where the caller has made room for them.
+struct ByteWriter {
+    char* at;
 
-inline char* copyNumber(char* out, std::int32_t value) {
-    return std::to_chars(out, out + kMaxNumberBytes, value).ptr;
-}
-
-// ‹  70    abundance  ...v tomto radku jsou stavy pro kontrolu;›
-inline char* writeAbundanceLine(char* out, std::int32_t number) {
-    out = copyText(out, kAbundanceGap);
-    out = copyNumber(out, number);
-    out = copyText(out, kAbundanceGap);
-    out = copyText(out, kAbundanceTail);
-    return copyText(out, kLineEnd);
-}
-
-// ‹     70 ...1. hladina nalezena! Hladina nula je v bodu: 1›
-inline char* writeLevelLine(char* out, std::int32_t number, std::int32_t levelNumber,
-                            std::int32_t startPoint) {
-    out = copyText(out, kLevelHead);
-    out = copyNumber(out, number);
-    out = copyText(out, kLevelAfterNumber);
-    out = copyNumber(out, levelNumber);
-    out = copyText(out, kLevelAfterCount);
-    out = copyNumber(out, startPoint);
-    return copyText(out, kLineEnd);
-}
+    void writeText(std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    }
+    void writeInteger(std::int32_t value) { at = std::to_chars(at, at + kMaxNumberBytes, value).ptr; }
+    void endLine() { writeText(kLineEnd); }
+};
 
 }  // namespace hladiny

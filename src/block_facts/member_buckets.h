@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "debug_check.h"
-#include "fast_scan/tuning.h"
+#include "block_facts/tuning.h"
 
 namespace hladiny {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fast_scan/block_range.h"
+#include "block_facts/block_range.h"
 
 namespace hladiny {
 
@@ -42,19 +42,19 @@ struct BlockFacts {
 };
 
 // Where the facts of a block come from: the scan generates them
-// (fast_scan/generated_facts.h); the tests compare them with the reference
+// (block_facts/generated_facts.h); the tests compare them with the reference
 // facts, and the benchmark hands over facts worked out beforehand.
 class BlockFactsSource {
 public:
     virtual ~BlockFactsSource() = default;
     // Before a scan over `blocks`, on the dialogue thread: everything the
     // source needs for it, allocated here (may throw std::bad_alloc), so
-    // that find() allocates nothing; the scan is then set up at block 0.
+    // that workOut() allocates nothing; the scan is then set up at block 0.
     virtual void prepare(const BlockRange& blocks) = 0;
     // The facts of block `block` of the scan prepared: worked out into
-    // `scratch`, or found elsewhere. Each block after the one before goes
+    // `scratch`, or kept elsewhere already. Each block after the one before goes
     // on from it; a block asked for out of turn starts the scan anew there.
-    virtual const BlockFacts& find(BlockFacts& scratch, std::uint32_t block) = 0;
+    virtual const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) = 0;
 };
 
 }  // namespace hladiny

@@ -28,9 +28,9 @@
 #include "candidates/prefix_search.h"
 #include "candidates/prefix_table.h"
 #include "candidates/prime_bits.h"
-#include "fast_scan/block_facts.h"
-#include "fast_scan/member_buckets.h"
-#include "fast_scan/screen_bits.h"
+#include "block_facts/block_facts.h"
+#include "block_facts/member_buckets.h"
+#include "block_facts/screen_bits.h"
 
 namespace hladiny {
 
@@ -44,11 +44,11 @@ public:
     // and sets the scan up at block 0: the first search for prefixes, and
     // every prefix found filed under the block of its first member.
     void prepare(const BlockRange& blocks) override;
-    const BlockFacts& find(BlockFacts& facts, std::uint32_t block) override;
+    const BlockFacts& workOut(BlockFacts& facts, std::uint32_t block) override;
 
-    // The subset searches that the member rule has made (after prepare()),
-    // for the benchmark.
-    const MemberRule::Searches& searches() const;
+    // Tells `observer` of the member rule's searches from here on (after
+    // prepare(); for the tests and the benchmark).
+    void observeSearches(SearchObserver* observer);
 
 private:
     struct Tables;
@@ -76,7 +76,7 @@ private:
 
     std::unique_ptr<Tables> tables_;
     BlockRange blocks_;
-    std::uint32_t nextBlock_ = 0;  // the block that goes on from the one before
+    std::uint32_t followingBlock_ = 0;  // the block that goes on from the one before
     MemberBuckets buckets_;
     std::vector<std::uint32_t> repeatedBucket_;  // per block: 1 + a member m P(m), or 0
     std::vector<std::uint32_t> nextRepeated_;    // per such member, the same

@@ -1,0 +1,114 @@
+// BlockLines: a lean loop over the numbers, with the end of a pass of an
+// abundant number out of line.
+#include "block_lines/block_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "debug_check.h"
+#include "scan/levels.h"
+#include "scan/report_lines.h"
+
+namespace hladiny {
+
+void BlockLines::start(const BlockFacts& facts, const ScanState& before) {
+    facts_ = &facts;
+    before_ = before;
+    levelCount_ = before.levelCount;
+    word_ = 0;
+    bit_ = 0;
+    number_ = DecimalNumber(facts.first);
+    low_ = number_.low();
+}
+
+// The rare end of a pass: the abundance line, and for a level the level
+// line and whether the run waits after it. Kept out of the loop so that the
+// loop stays small.
+[[gnu::noinline]] char* BlockLines::writePassEnd(char* out, std::int32_t number, bool weird, bool& pause) {
+    ByteWriter writer{out};
+    writeAbundanceLine(writer, number);
+    if (weird) {
+        ++levelCount_;
+        writeLevelLine(writer, number, levelCount_, before_.startPoint);
+        pause = pausesAfterLevel(before_, levelCount_);
+    }
+    return writer.at;
+}
+
+BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
+    // The number's pieces in locals: the compiler keeps them in registers,
+    // where a member would go back to memory every number and the next
+    // number's load would wait on that store. The number itself is never
+    // kept: where a line needs it, it is the block's first plus the offset.
+    const BlockFacts& facts = *facts_;
+    const char* head = number_.head();
+    std::size_t headLength = number_.headLength();
+    const LowDigitText* low = low_;
+    const LowDigitText* lowEnd = number_.lowEnd();
+
+    char* out = outAt;
+    const std::uint32_t words = facts.words();
+    std::uint32_t j = bit_;
+    for (std::uint32_t w = word_; w < words; ++w, j = 0) {
+        const std::uint64_t screened = facts.screened[w];
+        const std::uint64_t abundant = facts.abundant[w];
+        const std::uint32_t inWord = std::min<std::uint32_t>(64, facts.count - w * 64);
+        if (j == 0) {
+            // Room for the word's lines: 64 scan lines, and the pass ends
+            // of its abundant numbers (all 64 at the most; counted only when
+            // there is one, since a count of bits is a library call where
+            // the machine's own instruction may not be assumed).
+            const std::size_t need = abundant == 0 ? 64 * kMaxScanLineWrite : kLeastCapacity;
+            if (static_cast<std::size_t>(end - out) < need) [[unlikely]] {
+                word_ = w;
+                bit_ = 0;
+                low_ = low;
+                outAt = out;
+                return Stop::kFull;
+            }
+        }
+        for (; j < inWord; ++j) {
+            std::memcpy(out, head, kNumberTextWrite);
+            out += headLength;
+            if (((screened >> j) & 1u) == 0) {
+                // A number line: its last digits and line end in one piece.
+                std::memcpy(out, low->text, sizeof low->text);
+                out += low->digits() + kLineEnd.size();
+            } else {
+                std::memcpy(out, low->text, kLowDigits);
+                out += low->digits();
+                std::memcpy(out, kScreenedLineTail.text, kTailPiece);
+                out += kScreenedLineTail.length;
+            }
+            bool pause = false;
+            if ((abundant >> j) & 1u) [[unlikely]] {
+                const auto n = static_cast<std::int32_t>(facts.first + w * 64 + j);
+                out = writePassEnd(out, n, ((facts.weird[w] >> j) & 1u) != 0, pause);
+            }
+            if (++low == lowEnd) [[unlikely]] {
+                number_.carry();
+                head = number_.head();
+                headLength = number_.headLength();
+                low = number_.low();
+                lowEnd = number_.lowEnd();
+            }
+            if (pause) [[unlikely]] {
+                // The word's room was made sure of at its start: the next
+                // call may go on in this buffer.
+                word_ = w;
+                bit_ = j + 1;
+                low_ = low;
+                outAt = out;
+                return Stop::kPause;
+            }
+        }
+    }
+    HLADINY_ASSERT(levelCount_ == before_.levelCount + facts.levels);
+    word_ = words;
+    bit_ = 0;
+    low_ = low;
+    outAt = out;
+    return Stop::kBlockEnd;
+}
+
+}  // namespace hladiny

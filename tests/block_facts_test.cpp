@@ -1,0 +1,80 @@
+// The facts of a block, generated from the candidates, against the
+// reference's block sieve, word by word, where the facts are hardest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "block_facts/generated_facts.h"
+#include "block_facts/tuning.h"
+#include "reference/sieved_facts.h"
+#include "scan/scan_state.h"
+
+namespace hladiny {
+namespace {
+
+// The sanitizer build runs every test about ten times slower.
+#ifdef HLADINY_SANITIZED_BUILD
+constexpr int kScale = 10;
+#else
+constexpr int kScale = 1;
+#endif
+
+// The facts of the blocks of a scan whose passes begin at `passesBegin`,
+// generated in block order as the lanes' shared source makes them, against
+// the block sieve's, word by word: `blocks` blocks of `blockSize` from the
+// `from`-th block on (the generator starts its buckets anew there when that
+// is not block 0), and the last block of the range.
+void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::uint32_t from,
+                     std::uint32_t blocks) {
+    const BlockRange range(passesBegin, kLastExamined, blockSize);
+    GeneratedFacts generated;
+    generated.prepare(range);
+    SievedFacts sieved;
+    sieved.prepare(range);
+    BlockFacts fromPrefixes(blockSize);
+    BlockFacts fromSieve(blockSize);
+    std::vector<std::uint32_t> wanted;
+    for (std::uint32_t b = from; b < std::min(range.blocks(), from + blocks); ++b) wanted.push_back(b);
+    if (wanted.empty() || wanted.back() != range.blocks() - 1) wanted.push_back(range.blocks() - 1);
+    for (const std::uint32_t b : wanted) {
+        const BlockFacts& g = generated.workOut(fromPrefixes, b);
+        const BlockFacts& s = sieved.workOut(fromSieve, b);
+        SCOPED_TRACE(::testing::Message() << "passes from " << passesBegin << ", block of " << blockSize
+                                          << " from " << range.first(b));
+        ASSERT_EQ(g.first, range.first(b));
+        ASSERT_EQ(g.count, range.count(b));
+        for (std::uint32_t w = 0; w < g.words(); ++w) {
+            ASSERT_EQ(g.screened[w], s.screened[w]) << "word " << w;
+            ASSERT_EQ(g.abundant[w], s.abundant[w]) << "word " << w;
+            ASSERT_EQ(g.weird[w], s.weird[w]) << "word " << w;
+        }
+        ASSERT_EQ(g.levels, s.levels);
+    }
+}
+
+TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
+    struct Blocks {
+        std::uint32_t passesBegin;
+        std::uint32_t blockSize;
+        std::uint32_t fromBlock;
+        std::uint32_t blocks;
+    };
+    const Blocks windows[] = {
+        {2, kBlockSize, 0, 40 / kScale},   // from the bottom, the perfect entries
+        {3, 4096, 0, 600 / kScale},                         // small blocks, many of them
+        {5, 4096, 0, 2060},                                 // across the end of the first search for prefixes
+        {4001, 64 * 77, 0, 200 / kScale},                   // after a screened start; an odd block size
+        {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan
+        {537213601, kBlockSize, 0, 8},     // sums near 2^31
+        {1000000007, kBlockSize, 0, 8},
+        {1102690001, 32768, 5, 20},                         // the most divisors
+        {1221000001, kBlockSize, 0, 8},    // the top, its last block short
+        {1222000001, 4096, 0, 1},                           // one number: the last one
+    };
+    for (const Blocks& w : windows) expectSameFacts(w.passesBegin, w.blockSize, w.fromBlock, w.blocks);
+}
+
+}  // namespace
+}  // namespace hladiny

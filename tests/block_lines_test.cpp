@@ -1,0 +1,126 @@
+// The lines of a block, written from its facts into buffers of the least
+// capacity, against the line layouts written one by one into a string: the
+// same bytes, and a stop right after every level line where the run waits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "block_facts/generated_facts.h"
+#include "block_lines/block_lines.h"
+#include "console/line_end.h"
+#include "scan/report_lines.h"
+#include "scan/scan_state.h"
+
+namespace hladiny {
+namespace {
+
+// The layouts' writer for the expected lines: a plain string.
+struct StringWriter {
+    std::string text;
+    void writeText(std::string_view piece) { text += piece; }
+    void writeInteger(std::int32_t value) { text += std::to_string(value); }
+    void endLine() { text += kLineEnd; }
+};
+
+struct Written {
+    std::string bytes;
+    std::vector<std::size_t> pauses;  // where the bytes stood at each kPause
+    int buffers = 0;
+};
+
+// The block's lines, written into fresh buffers of `capacity` bytes, the
+// next call after a pause going on in the same buffer.
+Written writeInBuffers(const BlockFacts& facts, const ScanState& before, std::size_t capacity) {
+    BlockLines lines;
+    lines.start(facts, before);
+    Written written;
+    std::vector<char> buffer(capacity);
+    BlockLines::Stop stop;
+    do {
+        ++written.buffers;
+        char* out = buffer.data();
+        do {
+            stop = lines.write(out, buffer.data() + capacity);
+            if (stop == BlockLines::Stop::kPause) {
+                written.pauses.push_back(written.bytes.size() + static_cast<std::size_t>(out - buffer.data()));
+            }
+        } while (stop == BlockLines::Stop::kPause);
+        written.bytes.append(buffer.data(), out);
+    } while (stop != BlockLines::Stop::kBlockEnd);
+    return written;
+}
+
+// What the passes of the block write, line by line, and where each level
+// line ends.
+std::string expectedLines(const BlockFacts& facts, const ScanState& before, std::vector<std::size_t>& levelEnds) {
+    StringWriter out;
+    std::int32_t levelCount = before.levelCount;
+    for (std::uint32_t i = 0; i < facts.count; ++i) {
+        const auto n = static_cast<std::int32_t>(facts.first + i);
+        const auto bit = [&](const std::vector<std::uint64_t>& words) { return (words[i / 64] >> (i % 64)) & 1u; };
+        if (bit(facts.screened)) {
+            writeReliableLine(out, n);
+        } else {
+            writeNumberLine(out, n);
+        }
+        if (bit(facts.abundant)) writeAbundanceLine(out, n);
+        if (bit(facts.weird)) {
+            writeLevelLine(out, n, ++levelCount, before.startPoint);
+            levelEnds.push_back(out.text.size());
+        }
+    }
+    return out.text;
+}
+
+TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
+    struct Case {
+        std::uint32_t passesBegin;
+        std::int32_t levelCount;
+        std::int32_t wantedLevel;
+        RunMode runMode;
+        std::int32_t startPoint;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 1, 1, "from 2 in run mode 1: a pause after every level"},
+        {2, 0, 3, 2, 1, "run mode 2 to the third level, then run mode 1"},
+        {2, 0, 0, 0, 1, "run mode 0: no pause"},
+        {9990, 5, 0, 1, 9990, "across 9999 to 10000"},
+        {1221900001, 2147480000, 0, 1, 1222000000, "the top of the range, the widest lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BlockRange range(c.passesBegin, kLastExamined, 64 * 200);
+        GeneratedFacts generated;
+        generated.prepare(range);
+        BlockFacts scratch(range.blockSize());
+        const std::uint32_t block = c.passesBegin > 1000000000 ? range.blocks() - 1 : 0;
+        const BlockFacts& facts = generated.workOut(scratch, block);
+        ASSERT_GT(facts.levels, 0);
+        ScanState before;
+        before.levelCount = c.levelCount;
+        before.wantedLevel = c.wantedLevel;
+        before.runMode = c.runMode;
+        before.startPoint = c.startPoint;
+
+        std::vector<std::size_t> levelEnds;
+        const std::string expected = expectedLines(facts, before, levelEnds);
+        const Written written = writeInBuffers(facts, before, BlockLines::kLeastCapacity);
+        ASSERT_EQ(written.bytes, expected);
+        EXPECT_GT(written.buffers, 1);
+        std::vector<std::size_t> pauses;
+        for (std::size_t level = 0; level < levelEnds.size(); ++level) {
+            const bool waits = c.runMode == 1 || (c.runMode == 2 && c.levelCount + std::int32_t(level) + 1 >= c.wantedLevel);
+            if (waits) pauses.push_back(levelEnds[level]);
+        }
+        EXPECT_EQ(written.pauses, pauses);
+        // One buffer that holds it all: the same bytes.
+        EXPECT_EQ(writeInBuffers(facts, before, expected.size() + BlockLines::kLeastCapacity).bytes, expected);
+    }
+}
+
+}  // namespace
+}  // namespace hladiny

@@ -1,0 +1,100 @@
+// The scan's rules that the fast scan applies to many passes at once: the
+// levels counted and the pauses placed, against the level step and the
+// run-mode check pass by pass; the pass rule for 64 numbers against the
+// rule number by number.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "classify/screen_table.h"
+#include "scan/levels.h"
+#include "scan/screening_step.h"
+
+namespace hladiny {
+namespace {
+
+// --- Levels ------------------------------------------------------------------
+
+// The level step and the run-mode check of the passes that find `levels`
+// levels, one pass after another, from a state after the first pass:
+// countLevels must reach the same count and run mode, and pausesAfterLevel
+// must say where they pause.
+TEST(Levels, ManyAtOnceAgreeWithTheStepsPassByPass) {
+    const std::int32_t wanted[] = {std::numeric_limits<std::int32_t>::min(), -5, -1, 0, 1, 2, 3,
+                                   4, 5, 6, 7, 8, 9, 12, std::numeric_limits<std::int32_t>::max()};
+    for (const RunMode mode : {RunMode{0}, RunMode{1}, RunMode{2}, RunMode{3}, RunMode{255}}) {
+        for (const std::int32_t want : wanted) {
+            for (std::int32_t count = 0; count <= 6; ++count) {
+                // After the first pass's check, run mode 2 never has the
+                // count at the wanted level.
+                if (mode == 2 && count == want) continue;
+                for (std::int32_t levels = 0; levels <= 8; ++levels) {
+                    SCOPED_TRACE(::testing::Message() << "run mode " << int{mode} << ", wanted " << want
+                                                      << ", count " << count << ", levels " << levels);
+                    ScanState before;
+                    before.levelCount = count;
+                    before.wantedLevel = want;
+                    before.runMode = mode;
+                    ScanState passByPass = before;
+                    for (std::int32_t i = 0; i < levels; ++i) {
+                        // The level step, then the run-mode check.
+                        ++passByPass.levelCount;
+                        bool pause = passByPass.runMode == 1;
+                        if (passByPass.runMode == 2 && passByPass.wantedLevel == passByPass.levelCount) {
+                            pause = true;
+                            passByPass.runMode = 1;
+                        }
+                        EXPECT_EQ(pausesAfterLevel(before, passByPass.levelCount), pause) << "level " << i + 1;
+                    }
+                    ScanState atOnce = before;
+                    countLevels(atOnce, levels);
+                    EXPECT_EQ(atOnce.levelCount, passByPass.levelCount);
+                    EXPECT_EQ(atOnce.runMode, passByPass.runMode);
+                }
+            }
+        }
+    }
+}
+
+// --- The pass rule ---------------------------------------------------------
+
+TEST(PassRule, SixtyFourAtOnceAgreesWithNumberByNumber) {
+    std::mt19937_64 random(7);
+    for (int trial = 0; trial < 200000; ++trial) {
+        // Dense and sparse words, with long runs.
+        std::uint64_t divisible = random();
+        if (trial % 3 == 1) divisible |= random();
+        if (trial % 3 == 2) divisible &= random();
+        if (trial % 7 == 0) divisible = ~std::uint64_t{0} << (trial % 64);
+        const bool before = trial % 2 == 0;
+        std::uint64_t expected = 0;
+        bool previous = before;
+        for (int j = 0; j < 64; ++j) {
+            previous = screenedInPass(((divisible >> j) & 1) != 0, previous);
+            if (previous) expected |= std::uint64_t{1} << j;
+        }
+        ASSERT_EQ(screenedInPass(divisible, before), expected)
+            << std::hex << divisible << " after " << before;
+    }
+}
+
+TEST(PassRule, TheNumberBeforeABlockFromTheRunBeforeIt) {
+    ScreenTable table;
+    fillScreenTable(table);
+    // Passes from 1: the number before `first` is screened exactly when the
+    // pass rule, applied from 1 with the program's table, screens it.
+    bool previous = false;
+    for (std::int32_t n = 1; n < 30000; ++n) {
+        previous = screenedInPass(screenCandidate(table, n), previous);
+        ASSERT_EQ(screenedBefore(n + 1, 1), previous) << n;
+    }
+    // A pass begins at passesBegin whatever the numbers before it are.
+    EXPECT_FALSE(screenedBefore(4000, 4000));
+    EXPECT_TRUE(screenedBefore(4001, 4000));    // 4000 is screened
+    EXPECT_FALSE(screenedBefore(11026, 11024));  // 11024 screened, 11025 examined
+}
+
+}  // namespace
+}  // namespace hladiny
