@@ -5,7 +5,7 @@
 
 namespace hladiny::bench {
 
-// windows.cpp: numbers a second of the fast scan over windows of the range,
+// windows.cpp: numbers per second of the fast scan over windows of the range,
 // and of the straightforward scan.
 void scanWindows();
 // facts.cpp: the facts of a block a number, on one thread, generated and

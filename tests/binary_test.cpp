@@ -539,7 +539,7 @@ int threadsOf(pid_t pid) {
     return threads;
 }
 
-// The scan runs one lane a processor that the process may use (up to 8),
+// The scan runs one lane per processor that the process may use (up to 8),
 // the dialogue thread among them: confined to one processor, as by taskset
 // or a container's set of processors, it has no other thread, whatever the
 // machine has. Counted at the first level's pause, when every lane is up.

@@ -51,7 +51,7 @@ TEST(ScreenTable, HoldsExactlyThePrimitiveSemiperfectNumbersUpTo5576) {
     table.entry.fill(-1);  // fillScreenTable must clear every entry itself
     fillScreenTable(table);
     for (int i = 1; i <= 78; ++i) EXPECT_EQ(table.entry[i], primitive[i - 1]) << "entry " << i;
-    for (int i = 79; i <= kScreenTableRoom; ++i) EXPECT_EQ(table.entry[i], 0) << "entry " << i;
+    for (int i = 79; i <= kScreenTableCapacity; ++i) EXPECT_EQ(table.entry[i], 0) << "entry " << i;
 }
 
 TEST(ScreenTable, MatchesMultiplesOfAnEntryWhateverTheSign) {

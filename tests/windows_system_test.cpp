@@ -100,7 +100,7 @@ const WindowsCalls kScripted{
 struct TransferCase {
     const char* what;
     std::vector<Step> calls;
-    std::vector<Transfer::Outcome> outcomes;  // one a call
+    std::vector<Transfer::Outcome> outcomes;  // one per call
     SystemError lastError;                    // of the last call, where refused
 };
 
@@ -185,7 +185,7 @@ TEST(WindowsSeam, ShortWritesAndFailuresThroughTheConsole) {
         // The report names this test's own program.
         std::string expected;
         if (*c.reportTail != '\0') {
-            char name[kProgramNameRoom];
+            char name[kProgramNameCapacity];
             expected = "Exception EInOutError in module ";
             expected.append(name, system.programName(name, sizeof name)).append(c.reportTail);
         }

@@ -65,13 +65,13 @@ private:
     // Files prefix `index` under the block of its first member m q with q at
     // least `from`; drops it when none is left.
     void fileNextMember(std::uint32_t index, std::uint64_t from);
-    // 2. The candidates in the block's buckets, into the abundant and weird
+    // The candidates in the block's buckets, into the abundant and weird
     // words.
     void walkBuckets(BlockFacts& facts, std::uint32_t block);
     // The members of prefix `index` in the block, from m q on; gives the
     // levels among them.
     std::int32_t walkMembers(BlockFacts& facts, std::uint32_t index, std::uint32_t q);
-    // 3. The pass rule, and the multiples of an entry examined in full.
+    // The pass rule, and the multiples of an entry examined in full.
     void applyPassRule(BlockFacts& facts);
 
     std::unique_ptr<Tables> tables_;

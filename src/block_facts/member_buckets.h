@@ -42,7 +42,7 @@ public:
     static_assert(sizeof(Node) == 128);
 
     // Empty buckets for `blocks` blocks, with nodes for `entries` entries
-    // at a time (one a prefix with members). The nodes are allocated only
+    // at a time (one per prefix with members). The nodes are allocated only
     // when the pool is smaller than that: on the first scan.
     void reset(std::uint32_t blocks, std::uint32_t entries) {
         free_ = kNone;

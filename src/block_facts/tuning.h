@@ -7,7 +7,7 @@
 
 namespace hladiny {
 
-// Numbers a block: a block's facts (48 KiB of words) stay in the level-2
+// Numbers per block: a block's facts (48 KiB of words) stay in the level-2
 // cache, and its lines (about 3 MiB) take well under a millisecond to
 // write, so that a console sees lines as they are made. (2^16 measured the
 // same.)

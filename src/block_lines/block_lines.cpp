@@ -54,7 +54,7 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
         const std::uint64_t abundant = facts.abundant[w];
         const std::uint32_t inWord = std::min<std::uint32_t>(64, facts.count - w * 64);
         if (j == 0) {
-            // Room for the word's lines: 64 scan lines, and the pass ends
+            // Space for the word's lines: 64 scan lines, and the pass ends
             // of its abundant numbers (all 64 at the most; counted only when
             // there is one, since a count of bits is a library call where
             // the machine's own instruction may not be assumed).
@@ -93,7 +93,7 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
                 lowEnd = number_.lowEnd();
             }
             if (pause) [[unlikely]] {
-                // The word's room was made sure of at its start: the next
+                // The word's space was made sure of at its start: the next
                 // call may go on in this buffer.
                 word_ = w;
                 bit_ = j + 1;

@@ -23,7 +23,7 @@ namespace hladiny {
 
 class BlockLines {
 public:
-    // Room for 64 scan lines with an abundance and a level line after each:
+    // Space for 64 scan lines with an abundance and a level line after each:
     // the most that one word of a block can need. Every buffer handed in
     // has at least this capacity.
     static constexpr std::size_t kLeastCapacity = 64 * (kMaxScanLineWrite + kMaxPassEndBytes);

@@ -75,7 +75,7 @@ inline constexpr std::size_t kMaxLevelLineBytes = kLevelHead.size() + kMaxScanne
 inline constexpr std::size_t kMaxPassEndBytes = kMaxAbundanceLineBytes + kMaxLevelLineBytes;
 
 // The writer of the line layouts (scan/report_lines.h) that copies them
-// straight into memory, where the caller has made room for them.
+// straight into memory, where the caller has made space for them.
 struct ByteWriter {
     char* at;
 

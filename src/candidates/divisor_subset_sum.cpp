@@ -35,7 +35,7 @@ int oddDivisorsUpTo(const Factorization& factors, std::int64_t limit, OddDivisor
             to = count;
         }
     }
-    HLADINY_ASSERT(count <= OddDivisorWork::kRoom);
+    HLADINY_ASSERT(count <= OddDivisorWork::kCapacity);
     return count;
 }
 

@@ -39,11 +39,11 @@ namespace hladiny {
 
 // The odd divisors up to a target, and what the search keeps for each.
 struct OddDivisorWork {
-    // Room for every divisor of a number below 2^31 (at most 1600).
-    static constexpr int kRoom = 1600;
-    std::array<std::int32_t, kRoom> divisors{};
-    std::array<std::int64_t, kRoom> cap{};
-    std::array<std::int64_t, kRoom> reach{};
+    // Capacity for every divisor of a number below 2^31 (at most 1600).
+    static constexpr int kCapacity = 1600;
+    std::array<std::int32_t, kCapacity> divisors{};
+    std::array<std::int64_t, kCapacity> cap{};
+    std::array<std::int64_t, kCapacity> reach{};
 };
 
 // Which divisors of the number may be taken: its proper divisors, or all of

@@ -108,18 +108,18 @@ void PrefixSearch::searchToTheEnd() {
     HLADINY_ASSERT(largestMemberPrime_ <= mostMemberPrime(last_));
 }
 
-bool PrefixSearch::mayLeadToCandidates(double abundancy, std::uint64_t room, std::size_t i) const {
+bool PrefixSearch::mayLeadToCandidates(double abundancy, std::uint64_t yMost, std::size_t i) const {
     const std::uint64_t r = primes_[i];
     // Every member of x r^f, and of every node below it, is at least x r^2;
     // and r only grows.
-    if (r * r > room) return false;
+    if (r * r > yMost) return false;
     // The most that h can reach on a number y <= bound / x made of primes
     // from r on: y has j such primes, whose product is at least that of the
     // j consecutive primes from r, and h(y) is below the product of
     // p / (p - 1) over its primes, at most that over those j. Both fall as r
     // grows, so the first r that fails ends the loop.
     std::size_t k = i;
-    for (std::uint64_t product = 1; k < primes_.size() && product * primes_[k] <= room; ++k) {
+    for (std::uint64_t product = 1; k < primes_.size() && product * primes_[k] <= yMost; ++k) {
         product *= primes_[k];
     }
     HLADINY_ASSERT(k < primes_.size());  // the run ends before the list (see the constructor)
@@ -134,8 +134,8 @@ bool PrefixSearch::entryEndingInDivides(std::size_t i, std::uint64_t n) const {
 void PrefixSearch::searchBelow(std::uint32_t node, std::size_t firstPrime) {
     const Prefix x = table_[node];  // a copy: the table grows below
     const double abundancy = double(x.sigma) / double(x.m);
-    const std::uint64_t room = bound_ / x.m;  // what y may be, in x y <= bound
-    for (std::size_t i = firstPrime; i < primes_.size() && mayLeadToCandidates(abundancy, room, i); ++i) {
+    const std::uint64_t yMost = bound_ / x.m;  // what y may be, in x y <= bound
+    for (std::size_t i = firstPrime; i < primes_.size() && mayLeadToCandidates(abundancy, yMost, i); ++i) {
         searchPowersOf(node, x, i);
     }
 }

@@ -67,9 +67,9 @@ private:
     void searchBelow(std::uint32_t node, std::size_t firstPrime);
     // The children x r^f of `node` (x) for r = primes_[i] and f = 1, 2, ...
     void searchPowersOf(std::uint32_t node, const Prefix& x, std::size_t i);
-    // Whether the loop over r at a node with this abundancy and room (the
+    // Whether the loop over r at a node with this abundancy and yMost (the
     // most its cofactor may be) goes on at primes_[i].
-    bool mayLeadToCandidates(double abundancy, std::uint64_t room, std::size_t i) const;
+    bool mayLeadToCandidates(double abundancy, std::uint64_t yMost, std::size_t i) const;
     // Whether a table entry whose largest prime is primes_[i] divides n.
     bool entryEndingInDivides(std::size_t i, std::uint64_t n) const;
     // A prefix m = x r^f not found before, its record and its member

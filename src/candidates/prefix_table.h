@@ -62,7 +62,7 @@ struct RepeatedPrimeMember {
 
 class PrefixTable {
 public:
-    // Room for the prefixes and the members m P(m) up to the last number
+    // Capacity for the prefixes and the members m P(m) up to the last number
     // examined (the root and 45026, and 31531): the lists never move as they
     // grow, and a scan allocates nothing once it has begun.
     static constexpr std::size_t kMostPrefixes = 49152;

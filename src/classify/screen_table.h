@@ -10,7 +10,7 @@
 
 namespace hladiny {
 
-inline constexpr int kScreenTableRoom = 100;
+inline constexpr int kScreenTableCapacity = 100;
 inline constexpr int kScreenTableEntries = 78;
 
 // The primitive semiperfect numbers up to 5576, ascending. Among them are the
@@ -49,7 +49,7 @@ constexpr bool isMultipleOfEntry(std::int64_t n) {
 // 1-based: entries 1 to 78 hold the values in ascending order, entries 79 to
 // 100 are zero, and the first zero entry ends the table. Index 0 is unused.
 struct ScreenTable {
-    std::array<std::int32_t, kScreenTableRoom + 1> entry{};
+    std::array<std::int32_t, kScreenTableCapacity + 1> entry{};
 };
 
 // Sets all entries to zero, then stores the 78 values in entries 1 to 78.

@@ -10,7 +10,7 @@ namespace hladiny {
 
 bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& stack,
                    SearchTrace* trace) {
-    HLADINY_ASSERT(list.count >= 1 && list.count < kIndexStackRoom);
+    HLADINY_ASSERT(list.count >= 1 && list.count < kIndexStackCapacity);
     HLADINY_ASSERT(list.entry[1] == 1 && target >= 1);
     // The stack is cleared, as far as a search over this list can reach:
     // it never writes above entry count (an entry is pushed only on top of

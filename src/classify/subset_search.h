@@ -20,7 +20,7 @@ struct SearchTrace {
     std::int32_t maxDepth = 0;
 };
 
-// The caller guarantees: list.count from 1 to kIndexStackRoom - 1, entries 1
+// The caller guarantees: list.count from 1 to kIndexStackCapacity - 1, entries 1
 // to count positive and strictly ascending, target at least 1, and every
 // stack entry 0. On return the stack names the subset found (true) or is all
 // zero again (false).

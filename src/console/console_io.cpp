@@ -238,7 +238,7 @@ void ConsoleIO::reportFailure(const Failure& failure) {
     writeHeld();
     if (failure_.pending()) reported = failure_;
 
-    char name[kProgramNameRoom];
+    char name[kProgramNameCapacity];
     const std::size_t nameLength = system_.programName(name, sizeof name);
     const FailureReport text = failureReport(reported, {name, nameLength});
     // One write for the report, one for the empty line after it; a failure of

@@ -46,7 +46,7 @@ public:
     static constexpr std::size_t kSmallestInput = 512;
 
     // How long finished lines may wait on a console: under one refresh of a
-    // 60 Hz screen (16.7 ms), with room for the coarse clock's few
+    // 60 Hz screen (16.7 ms), with a margin for the coarse clock's few
     // milliseconds and the terminal's own work.
     static constexpr std::int64_t kFrameMilliseconds = 10;
 

@@ -67,7 +67,7 @@ FailureMessage failureMessage(const Failure& failure);
 
 // The whole text of the report, without the extra line end that follows it:
 // the message, the kind and the location, and the program's name.
-using FailureReport = FixedText<kProgramNameRoom + 256>;
+using FailureReport = FixedText<kProgramNameCapacity + 256>;
 FailureReport failureReport(const Failure& failure, std::string_view programName);
 
 }  // namespace hladiny

@@ -1,4 +1,4 @@
-// FixedText: a text of at most Room bytes, built without allocation.
+// FixedText: a text of at most Capacity bytes, built without allocation.
 //
 // The failure report is built when the run is ending, perhaps because
 // memory ran out: it must not need any. What does not fit is left out.
@@ -11,11 +11,11 @@
 
 namespace hladiny {
 
-template <std::size_t Room>
+template <std::size_t Capacity>
 class FixedText {
 public:
     FixedText& append(std::string_view text) {
-        const std::size_t fits = text.size() < Room - length_ ? text.size() : Room - length_;
+        const std::size_t fits = text.size() < Capacity - length_ ? text.size() : Capacity - length_;
         std::memcpy(text_ + length_, text.data(), fits);
         length_ += fits;
         return *this;
@@ -32,7 +32,7 @@ public:
     char back() const { return text_[length_ - 1]; }
 
 private:
-    char text_[Room];
+    char text_[Capacity];
     std::size_t length_ = 0;
 };
 

@@ -48,7 +48,7 @@ struct Transfer {
 };
 
 // The most bytes of the program's name that the failure report shows.
-inline constexpr std::size_t kProgramNameRoom = 4096;
+inline constexpr std::size_t kProgramNameCapacity = 4096;
 
 // What standard output is, as learned when it is opened.
 struct OutputKind {
@@ -76,9 +76,9 @@ public:
     virtual OutputKind openOutput() = 0;
 
     // The file name of the running program, without its directory, in the
-    // console's character set: at most `room` bytes into `name`, and their
+    // console's character set: at most `capacity` bytes into `name`, and their
     // count. Without allocation: the report may be made when memory is out.
-    virtual std::size_t programName(char* name, std::size_t room) = 0;
+    virtual std::size_t programName(char* name, std::size_t capacity) = 0;
 
     // A monotonic clock in milliseconds; only differences count.
     virtual std::int64_t milliseconds() = 0;

@@ -125,10 +125,10 @@ std::size_t PosixSystem::pipeBuffer() {
     return 65536;  // the usual size where it cannot be asked
 }
 
-std::size_t PosixSystem::programName(char* name, std::size_t room) {
+std::size_t PosixSystem::programName(char* name, std::size_t capacity) {
     // /proc/self/exe names the file that is really running, whatever the
     // caller put in argv[0].
-    char path[kProgramNameRoom];
+    char path[kProgramNameCapacity];
     const ssize_t length = calls_.readlink("/proc/self/exe", path, sizeof path);
     std::string_view found = "hladiny";
     if (length > 0 && static_cast<std::size_t>(length) < sizeof path) {
@@ -138,7 +138,7 @@ std::size_t PosixSystem::programName(char* name, std::size_t room) {
         const std::size_t slash = found.rfind('/');
         if (slash != std::string_view::npos) found.remove_prefix(slash + 1);
     }
-    const std::size_t copied = found.size() < room ? found.size() : room;
+    const std::size_t copied = found.size() < capacity ? found.size() : capacity;
     std::memcpy(name, found.data(), copied);
     return copied;
 }

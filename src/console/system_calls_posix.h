@@ -45,7 +45,7 @@ public:
     Transfer write(Stream stream, const void* bytes, std::size_t size) override;
     bool inputReadable() override;
     OutputKind openOutput() override;
-    std::size_t programName(char* name, std::size_t room) override;
+    std::size_t programName(char* name, std::size_t capacity) override;
     std::int64_t milliseconds() override;
     [[noreturn]] void terminate(int status) override;
 

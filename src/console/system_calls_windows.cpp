@@ -94,7 +94,7 @@ OutputKind WindowsSystem::openOutput() {
     return kind;
 }
 
-std::size_t WindowsSystem::programName(char* name, std::size_t room) {
+std::size_t WindowsSystem::programName(char* name, std::size_t capacity) {
     char path[MAX_PATH + 1] = {};
     const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
     const char* found = "hladiny.exe";
@@ -107,7 +107,7 @@ std::size_t WindowsSystem::programName(char* name, std::size_t room) {
         found = start;
         foundLength = static_cast<std::size_t>(path + length - start);
     }
-    const std::size_t copied = std::min(foundLength, room);
+    const std::size_t copied = std::min(foundLength, capacity);
     std::memcpy(name, found, copied);
     // The console shows the OEM code page; only this name can hold letters
     // outside ASCII. Converted in place: without it the name stays as it is.

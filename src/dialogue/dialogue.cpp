@@ -12,7 +12,7 @@ void writeLine(ConsoleIO& io, std::string_view text) {
     io.endLine();
 }
 
-// 1 to 6: banner and menu. The run mode is typed on the line below the menu.
+// The banner and the menu. The run mode is typed on the line below the menu.
 void writeBannerAndMenu(ConsoleIO& io) {
     io.endLine();
     writeLine(io, kBannerTitle);
@@ -47,24 +47,26 @@ void runDialogue(ConsoleIO& io, ScanStorage& storage, Scanner& scanner) {
     ScanState state;
     writeBannerAndMenu(io);
 
-    // 7. The run mode: the low 8 bits of the answer's two's-complement form.
+    // The run mode: the low 8 bits of the answer's two's-complement form.
     state.runMode = static_cast<RunMode>(static_cast<std::uint32_t>(readAnswer(io)));
 
-    // 8. The wanted level, in run mode 2 only, on the line below its prompt.
+    // The wanted level, in run mode 2 only, on the line below its prompt.
+    // The level count is 0 from the start (ScanState), and stays so until
+    // the scan.
     if (state.runMode == 2) {
         writeLine(io, kWantedLevelPrompt);
         state.wantedLevel = readAnswer(io);
     }
-    state.levelCount = 0;
 
-    // 10 to 14. The range, the start value typed on the prompt's line, the cap.
+    // The range, the start value typed on the prompt's line, the cap; the
+    // start point (level zero) is the start value after the cap.
     writeLine(io, kRangeLine);
     io.writeText(kStartPrompt);
     state.current = readAnswer(io);
     if (state.current > kUpperBound) state.current = kUpperBound;
     state.startPoint = state.current;
 
-    // 15 to 18. Preparation, the scan, the summary, the final wait.
+    // The screening table filled, the scan, the summary, the final wait.
     prepareScan(storage.table);
     scanner.scan(state, io, storage);
     writeSummary(io, state);

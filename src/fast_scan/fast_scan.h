@@ -27,7 +27,7 @@
 namespace hladiny {
 
 struct FastScanOptions {
-    // Numbers a block: a multiple of 64 (fast_scan/tuning.h).
+    // Numbers per block: a multiple of 64 (block_facts/tuning.h).
     std::uint32_t blockSize = kBlockSize;
     // Threads that do the blocks, the dialogue thread among them: one per
     // processor that the process may use by default (up to kMostLanes); 1
