@@ -139,6 +139,7 @@ TEST(PrefixSearch, TheWholeRangeHasItsKnownCountsAndBounds) {
     EXPECT_EQ(prefixes.table.repeatedPrimeMembers().size(), 31531u);
     EXPECT_EQ(prefixes.search.largestMemberPrime(), kLast / 70);  // 70 q, 70 the least abundant prefix
     EXPECT_EQ(PrefixSearch::mostMemberPrime(kLast), kLast / 70);
+    EXPECT_EQ(prefixes.search.boundPrimes(), 3731u);  // the rounding's bound (docs/ALGORITHMS.md)
     std::uint64_t mostSigma = 0;
     for (std::uint32_t i = 0; i < prefixes.table.size(); ++i) mostSigma = std::max<std::uint64_t>(mostSigma, prefixes.table[i].sigma);
     EXPECT_LT(mostSigma, std::uint64_t{1} << 32);

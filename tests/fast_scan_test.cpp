@@ -126,7 +126,7 @@ TEST_P(FastScanKind, RandomWindowsGiveTheSameBytesAsTheStraightforwardScan) {
 // Waits and what the program has written at each, in run mode 1 from where
 // levels lie on the edges of blocks (4096 numbers per block in the threaded
 // scan): the straightforward scan and the fast ones must wait at the same
-// bytes, with nothing of the next line passed on.
+// bytes, with nothing of the next line written out.
 std::vector<std::string> outputAtEachWait(Scanner& scanner, const std::string& input) {
     testing::FakeSystem system;
     system.input = input;

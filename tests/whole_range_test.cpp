@@ -64,7 +64,9 @@ TEST(WholeRange, FromOneInRunModeZeroOnTwoThreads) {
 // is screened there, so that no pass takes its divisor step, and no such
 // number is a candidate. Found with the reference sieve's abundancy
 // estimates (at most a factor 1.0001 below sigma(n) / n) and exact factors.
-TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreened) {
+// On the way, the candidates (abundant, no table entry divides them)
+// counted from the sieve, apart from the prefixes that generate them.
+TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreenedAndTheCandidatesCount) {
     constexpr std::uint32_t kLast = kLastExamined;
     constexpr double kWide = 2147483648.0;  // 2^31
     BlockSieve sieve(kLast);
@@ -72,6 +74,7 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreened) {
     Factorization factors;
     std::uint64_t wide = 0;
     std::uint32_t firstWide = 0;
+    std::uint64_t candidates = 0;
     for (std::uint32_t first = 1; first <= kLast; first += BlockSieve::kMaxBlockSize) {
         sieve.sieve(first);
         const std::uint32_t count = std::min(BlockSieve::kMaxBlockSize, kLast - first + 1);
@@ -79,6 +82,11 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreened) {
         // this much in the block.
         const auto least = static_cast<float>((1.0 + kWide / (first + count - 1)) * 0.999);
         for (std::uint32_t i = 0; i < count; ++i) {
+            const bool mayBeCandidate = ((sieve.mayBeAbundantWord(i / 64) & ~sieve.divisibleWord(i / 64)) >> (i % 64)) & 1u;
+            if (mayBeCandidate) {
+                divider.factorize(first + i, factors, sieve.abundancyEstimate(i));
+                candidates += divisorSum(factors) > 2ull * (first + i);
+            }
             if (sieve.abundancyEstimate(i) < least) continue;
             const std::uint32_t n = first + i;
             divider.factorize(n, factors, sieve.abundancyEstimate(i));
@@ -87,6 +95,7 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreened) {
             ASSERT_TRUE(isMultipleOfEntry(n) && !isMultipleOfEntry(n - 1)) << n;
         }
     }
+    EXPECT_EQ(candidates, 6950784u);
     EXPECT_EQ(wide, 6669962u);
     EXPECT_EQ(firstWide, 537213600u);
 }

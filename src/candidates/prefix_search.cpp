@@ -13,8 +13,9 @@ namespace hladiny {
 namespace {
 
 // The abundancy bound of a node is a ratio of two running products of
-// p / (p - 1) over the primes of the list (fewer than 70000), each product
-// rounded once a factor: within 2e-11 of the exact value. Keeping every
+// p / (p - 1) over the primes of the list (3731 for the whole range), each
+// step rounded twice (times p, then divided by p - 1): with h(x) and the
+// product h(x) B rounded once more, within 1.7e-12 of the exact value. Keeping every
 // node whose computed bound reaches 2 (1 - kMargin) therefore keeps every
 // node whose exact bound reaches 2, which is all that completeness needs;
 // rounding can only keep a node more, whose members then all turn out

@@ -60,6 +60,9 @@ public:
     // A bound on it known before any search: the largest q of a member up
     // to `last` (docs/ALGORITHMS.md proves it).
     static std::uint32_t mostMemberPrime(std::uint32_t last);
+    // The primes whose runs bound the abundancy: those up to the root of
+    // `last` and the next two (3731 for the whole range).
+    std::size_t boundPrimes() const { return primes_.size(); }
 
 private:
     // Searches the children of `node` with primes from primes_[firstPrime]

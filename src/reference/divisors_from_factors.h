@@ -4,7 +4,8 @@
 //
 // All divisors are generated from the factors in ascending order, by merging
 // ascending runs, with no division and no sort. Only the list and stack
-// entries up to their high-water marks are cleared, not all 110000.
+// entries up to the list's count before the call are cleared (no others
+// can be set), not all 110000.
 #pragma once
 
 #include <cstdint>
