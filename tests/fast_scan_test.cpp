@@ -94,10 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
 class FastScanKind : public ::testing::TestWithParam<ScanKind> {};
 
 TEST_P(FastScanKind, NegativeStartEndsTheRunAsTheStraightforwardScanDoes) {
+    const auto straightforward = makeScanner(ScanKind::kStraightforward);
+    const auto fastScan = makeScanner(GetParam());
     for (const char* start : {"-3", "-6", "-2147483648"}) {
         const std::string input = std::string("0\n") + start + "\n";
-        const auto reference = runProgram(input, *makeScanner(ScanKind::kStraightforward));
-        const auto fast = runProgram(input, *makeScanner(GetParam()));
+        const auto reference = runProgram(input, *straightforward);
+        const auto fast = runProgram(input, *fastScan);
         EXPECT_EQ(reference.output, fast.output) << start;
         EXPECT_EQ(reference.error, fast.error) << start;
         EXPECT_EQ(fast.status, 1) << start;
@@ -150,11 +152,13 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
     for (const std::int32_t level : {5830, 7192}) {
         for (std::int32_t start = level - 4097; start <= level - 4094; ++start) starts.push_back(start);
     }
+    const auto straightforward = makeScanner(ScanKind::kStraightforward);
+    const auto fastScan = makeScanner(GetParam());
     for (const std::int32_t start : starts) {
         std::string input = "1\r\n" + std::to_string(start) + "\r\n";
         for (int enter = 0; enter < 12; ++enter) input += "\r\n";
-        const auto reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input);
-        const auto fast = outputAtEachWait(*makeScanner(GetParam()), input);
+        const auto reference = outputAtEachWait(*straightforward, input);
+        const auto fast = outputAtEachWait(*fastScan, input);
         ASSERT_EQ(reference.size(), fast.size()) << start;
         for (std::size_t i = 0; i < reference.size(); ++i) {
             ASSERT_TRUE(reference[i] == fast[i]) << "start " << start << ", wait " << i;
