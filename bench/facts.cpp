@@ -43,15 +43,15 @@ void blockFacts() {
             sieveOnly = std::min(sieveOnly, seconds(begin));
 
             sieved.prepare(blocks);
-            std::int64_t sievedLevels = sieved.find(scratch, 0).levels;
+            std::int64_t sievedLevels = sieved.workOut(scratch, 0).levels;
             begin = Clock::now();
-            for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.find(scratch, b).levels;
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.workOut(scratch, b).levels;
             bySieve = std::min(bySieve, seconds(begin));
 
             generated.prepare(blocks);
-            std::int64_t generatedLevels = generated.find(scratch, 0).levels;
+            std::int64_t generatedLevels = generated.workOut(scratch, 0).levels;
             begin = Clock::now();
-            for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.find(scratch, b).levels;
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.workOut(scratch, b).levels;
             byPrefixes = std::min(byPrefixes, seconds(begin));
 
             if (sievedLevels != generatedLevels || (levels >= 0 && generatedLevels != levels)) {

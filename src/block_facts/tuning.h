@@ -10,7 +10,7 @@ namespace hladiny {
 // Numbers per block: a block's facts (48 KiB of words) stay in the level-2
 // cache, and its lines (about 3 MiB) take well under a millisecond to
 // write, so that a console sees lines as they are made. (2^16 measured the
-// same.)
+// same with `hladiny_bench --whole`.)
 inline constexpr std::uint32_t kBlockSize = std::uint32_t{1} << 17;
 
 // The first step of the search for the candidates' prefixes reaches this
