@@ -80,10 +80,25 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
                 std::memcpy(out, kScreenedLineTail.text, kTailPiece);
                 out += kScreenedLineTail.length;
             }
-            bool pause = false;
             if ((abundant >> j) & 1u) [[unlikely]] {
                 const auto n = static_cast<std::int32_t>(facts.first + w * 64 + j);
+                bool pause = false;
                 out = writePassEnd(out, n, ((facts.weird[w] >> j) & 1u) != 0, pause);
+                if (pause) [[unlikely]] {
+                    // The next call goes on at the next number (the
+                    // locals are taken from the members again). The word's
+                    // space was made sure of at its start, so it may go on
+                    // in this buffer.
+                    word_ = w;
+                    bit_ = j + 1;
+                    low_ = low + 1;
+                    if (low_ == lowEnd) {
+                        number_.carry();
+                        low_ = number_.low();
+                    }
+                    outAt = out;
+                    return Stop::kPause;
+                }
             }
             if (++low == lowEnd) [[unlikely]] {
                 number_.carry();
@@ -91,15 +106,6 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
                 headLength = number_.headLength();
                 low = number_.low();
                 lowEnd = number_.lowEnd();
-            }
-            if (pause) [[unlikely]] {
-                // The word's space was made sure of at its start: the next
-                // call may go on in this buffer.
-                word_ = w;
-                bit_ = j + 1;
-                low_ = low;
-                outAt = out;
-                return Stop::kPause;
             }
         }
     }
