@@ -1,4 +1,4 @@
-// Numbers a second over windows of the range: the fast scan from 1, 10^6,
+// Numbers per second over windows of the range: the fast scan from 1, 10^6,
 // 10^9 and over the last 30 million numbers (400 MiB of output each, to
 // /dev/null), counted up to the window's last number line; and the
 // straightforward per-number scan from 10^9.

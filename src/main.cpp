@@ -17,8 +17,8 @@
 
 namespace {
 
-// The fast scan, on one lane per processor, or on the dialogue thread alone, or,
-// where not even that can be had, the straightforward scan.
+// The fast scan, on one lane per processor, or on the dialogue thread
+// alone, or, where not even that can be had, the straightforward scan.
 std::unique_ptr<hladiny::Scanner> makeScanner() {
     for (const unsigned threads : {hladiny::FastScanOptions::kOnePerProcessor, 1u}) {
         try {

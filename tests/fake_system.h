@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "console/console_io.h"
@@ -142,11 +143,12 @@ struct RunResult {
 // Runs the whole dialogue on a fake console and gives what it wrote and its
 // exit status (0 after the normal end).
 inline RunResult runProgram(FakeSystem& system, Scanner& scanner) {
-    static ScanStorage storage;
+    // Fresh storage for every run (too large for the stack).
+    const auto storage = std::make_unique<ScanStorage>();
     ConsoleIO io(system);
     int status = 0;
     try {
-        runDialogue(io, storage, scanner);
+        runDialogue(io, *storage, scanner);
         io.flush();
     } catch (const Terminated& end) {
         status = end.status;

@@ -102,6 +102,7 @@ TEST_P(FastScanKind, NegativeStartEndsTheRunAsTheStraightforwardScanDoes) {
         const auto fast = runProgram(input, *fastScan);
         EXPECT_EQ(reference.output, fast.output) << start;
         EXPECT_EQ(reference.error, fast.error) << start;
+        EXPECT_EQ(reference.status, 1) << start;
         EXPECT_EQ(fast.status, 1) << start;
     }
 }
@@ -129,18 +130,23 @@ TEST_P(FastScanKind, RandomWindowsGiveTheSameBytesAsTheStraightforwardScan) {
 // levels lie on the edges of blocks (4096 numbers per block in the threaded
 // scan): the straightforward scan and the fast ones must wait at the same
 // bytes, with nothing of the next line written out.
-std::vector<std::string> outputAtEachWait(Scanner& scanner, const std::string& input) {
+struct Waits {
+    std::vector<std::string> seen;  // the output at each wait
+    testing::RunResult end;
+};
+
+Waits outputAtEachWait(Scanner& scanner, const std::string& input) {
     testing::FakeSystem system;
     system.input = input;
     system.readChunk = 1;
     system.outputLimit = 800000;  // past the twelfth level; the run then ends
-    std::vector<std::string> seen;
+    Waits waits;
     system.beforeRead = [&](testing::FakeSystem& s) {
         const bool lineStart = s.inputPosition == 0 || s.input[s.inputPosition - 1] == '\n';
-        if (lineStart) seen.push_back(s.output);
+        if (lineStart) waits.seen.push_back(s.output);
     };
-    runProgram(system, scanner);
-    return seen;
+    waits.end = runProgram(system, scanner);
+    return waits;
 }
 
 TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
@@ -159,10 +165,13 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
         for (int enter = 0; enter < 12; ++enter) input += "\r\n";
         const auto reference = outputAtEachWait(*straightforward, input);
         const auto fast = outputAtEachWait(*fastScan, input);
-        ASSERT_EQ(reference.size(), fast.size()) << start;
-        for (std::size_t i = 0; i < reference.size(); ++i) {
-            ASSERT_TRUE(reference[i] == fast[i]) << "start " << start << ", wait " << i;
+        ASSERT_EQ(reference.seen.size(), fast.seen.size()) << start;
+        for (std::size_t i = 0; i < reference.seen.size(); ++i) {
+            ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << "start " << start << ", wait " << i;
         }
+        ASSERT_TRUE(reference.end.output == fast.end.output) << start;
+        EXPECT_EQ(reference.end.error, fast.end.error) << start;
+        EXPECT_EQ(reference.end.status, fast.end.status) << start;
     }
 }
 
