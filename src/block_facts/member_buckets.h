@@ -64,7 +64,7 @@ public:
     void add(std::uint32_t block, Entry entry) {
         Tail& tail = tail_[block];
         if (tail.node == kNone || tail.count == kNodeEntries) {
-            const std::uint32_t fresh = take();
+            const std::uint32_t fresh = claimNode();
             if (tail.node == kNone) {
                 head_[block] = fresh;
             } else {
@@ -97,7 +97,8 @@ public:
 private:
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
-    std::uint32_t take() {
+    // A node off the free list, or one never used yet.
+    std::uint32_t claimNode() {
         std::uint32_t node = free_;
         if (node != kNone) {
             free_ = nodes_[node].next;
