@@ -22,15 +22,15 @@ void BlockLines::start(const BlockFacts& facts, const ScanState& before) {
 }
 
 // The rare end of a pass: the abundance line, and for a level the level
-// line and whether the run waits after it. Kept out of the loop so that the
-// loop stays small.
-[[gnu::noinline]] char* BlockLines::writePassEnd(char* out, std::int32_t number, bool weird, bool& pause) {
+// line, noting whether the run waits after it (paused_). Kept out of the
+// loop so that the loop stays small.
+[[gnu::noinline]] char* BlockLines::writePassEnd(char* out, std::int32_t number, bool weird) {
     ByteWriter writer{out};
     writeAbundanceLine(writer, number);
     if (weird) {
         ++levelCount_;
         writeLevelLine(writer, number, levelCount_, before_.startPoint);
-        pause = pausesAfterLevel(before_, levelCount_);
+        paused_ = pausesAfterLevel(before_, levelCount_);
     }
     return writer.at;
 }
@@ -40,6 +40,10 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
     // where a member would go back to memory every number and the next
     // number's load would wait on that store. The number itself is never
     // kept: where a line needs it, it is the block's first plus the offset.
+    // A pause ends the loop through its bound (to = 0), so that the loop
+    // has one way out and its counter no second use: the common path is
+    // the same few instructions as without pauses (callgrind: 20 per
+    // number, docs/PERFORMANCE.md).
     const BlockFacts& facts = *facts_;
     const char* head = number_.head();
     std::size_t headLength = number_.headLength();
@@ -48,12 +52,12 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
 
     char* out = outAt;
     const std::uint32_t words = facts.words();
-    std::uint32_t j = bit_;
-    for (std::uint32_t w = word_; w < words; ++w, j = 0) {
+    for (std::uint32_t w = word_; w < words; ++w) {
         const std::uint64_t screened = facts.screened[w];
         const std::uint64_t abundant = facts.abundant[w];
-        const std::uint32_t inWord = std::min<std::uint32_t>(64, facts.count - w * 64);
-        if (j == 0) {
+        const std::uint32_t from = w == word_ ? bit_ : 0;
+        std::uint32_t to = std::min<std::uint32_t>(64, facts.count - w * 64);
+        if (from == 0) {
             // Space for the word's lines: 64 scan lines, and the pass ends
             // of its abundant numbers (all 64 at the most; counted only when
             // there is one, since a count of bits is a library call where
@@ -67,7 +71,8 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
                 return Stop::kFull;
             }
         }
-        for (; j < inWord; ++j) {
+        std::uint32_t j = from;
+        for (; j < to; ++j) {
             std::memcpy(out, head, kNumberTextWrite);
             out += headLength;
             if (((screened >> j) & 1u) == 0) {
@@ -82,23 +87,10 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
             }
             if ((abundant >> j) & 1u) [[unlikely]] {
                 const auto n = static_cast<std::int32_t>(facts.first + w * 64 + j);
-                bool pause = false;
-                out = writePassEnd(out, n, ((facts.weird[w] >> j) & 1u) != 0, pause);
-                if (pause) [[unlikely]] {
-                    // The next call goes on at the next number (the
-                    // locals are taken from the members again). The word's
-                    // space was made sure of at its start, so it may go on
-                    // in this buffer.
-                    word_ = w;
-                    bit_ = j + 1;
-                    low_ = low + 1;
-                    if (low_ == lowEnd) {
-                        number_.carry();
-                        low_ = number_.low();
-                    }
-                    outAt = out;
-                    return Stop::kPause;
-                }
+                out = writePassEnd(out, n, ((facts.weird[w] >> j) & 1u) != 0);
+                // After a level line where the run waits, this number is the
+                // last of this call.
+                if (paused_) to = 0;
             }
             if (++low == lowEnd) [[unlikely]] {
                 number_.carry();
@@ -107,6 +99,16 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
                 low = number_.low();
                 lowEnd = number_.lowEnd();
             }
+        }
+        if (paused_) [[unlikely]] {
+            // The next call goes on at the next number; the word's space
+            // was made sure of at its start, so it may go on in this buffer.
+            paused_ = false;
+            word_ = w;
+            bit_ = j;
+            low_ = low;
+            outAt = out;
+            return Stop::kPause;
         }
     }
     HLADINY_ASSERT(levelCount_ == before_.levelCount + facts.levels);

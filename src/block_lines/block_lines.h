@@ -45,11 +45,12 @@ public:
     Stop write(char*& out, char* end);
 
 private:
-    char* writePassEnd(char* out, std::int32_t number, bool weird, bool& pause);
+    char* writePassEnd(char* out, std::int32_t number, bool weird);
 
     const BlockFacts* facts_ = nullptr;
     ScanState before_;
     std::int32_t levelCount_ = 0;  // the levels before the block and those written
+    bool paused_ = false;          // the last level line written ends with a pause
     std::uint32_t word_ = 0;       // where the next call goes on
     std::uint32_t bit_ = 0;
     DecimalNumber number_{0};
