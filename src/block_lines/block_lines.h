@@ -6,7 +6,7 @@
 // and after a level its level line. The bytes are those that the passes of
 // scanRange write. Writing stops where the buffer runs short, right after a
 // level line after which the run waits for Enter, and at the end of the
-// block; the caller passes the lines on (and makes the pause) and goes on
+// block; the caller writes the lines out (and makes the pause) and goes on
 // with the next call. Only whole lines are ever in a buffer, and writing
 // itself never waits for anything.
 #pragma once
