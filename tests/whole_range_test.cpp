@@ -81,9 +81,10 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreenedAndTheCandidate
         // sigma(n) - n >= 2^31 needs sigma(n) / n >= 1 + 2^31 / n, at least
         // this much in the block.
         const auto least = static_cast<float>((1.0 + kWide / (first + count - 1)) * 0.999);
+        std::uint64_t mayBeCandidates = 0;  // of the word of i
         for (std::uint32_t i = 0; i < count; ++i) {
-            const bool mayBeCandidate = ((sieve.mayBeAbundantWord(i / 64) & ~sieve.divisibleWord(i / 64)) >> (i % 64)) & 1u;
-            if (mayBeCandidate) {
+            if (i % 64 == 0) mayBeCandidates = sieve.mayBeAbundantWord(i / 64) & ~sieve.divisibleWord(i / 64);
+            if ((mayBeCandidates >> (i % 64)) & 1u) {
                 divider.factorize(first + i, factors, sieve.abundancyEstimate(i));
                 candidates += divisorSum(factors) > 2ull * (first + i);
             }

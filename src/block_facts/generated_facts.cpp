@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "debug_check.h"
 #include "block_facts/tuning.h"
+#include "debug_check.h"
 #include "scan/screening_step.h"
 
 namespace hladiny {

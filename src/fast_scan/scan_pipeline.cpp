@@ -135,18 +135,25 @@ private:
             }
             wake_.notify_all();
             lines.start(facts, *before);
-            Stop stop;
+            Chunk chunk;
             do {
-                char* const chunk = waitForFreeChunk(lane);
-                char* out = chunk;
-                // Once the input has ended every pause returns at once, and
-                // a chunk need not end at one.
-                do {
-                    stop = lines.write(out, chunk + pool_.chunkBytes());
-                } while (stop == Stop::kPause && pausesEnded_.load(std::memory_order_relaxed));
-                push(lane, {chunk, static_cast<std::size_t>(out - chunk), stop});
-            } while (stop != Stop::kBlockEnd);
+                chunk = fill(lines, waitForFreeChunk(lane));
+                push(lane, chunk);
+            } while (chunk.end != Stop::kBlockEnd);
         }
+    }
+
+    // The block's next lines written into the chunk at `bytes`, up to where
+    // it is full, a pause, or the block's end. Once the input has ended
+    // every pause returns at once, and a chunk need not end at one.
+    Chunk fill(BlockLines& lines, char* bytes) const {
+        Chunk chunk{bytes, 0, Stop::kFull};
+        char* out = bytes;
+        do {
+            chunk.end = lines.write(out, bytes + pool_.chunkBytes());
+        } while (chunk.end == Stop::kPause && pausesEnded_.load(std::memory_order_relaxed));
+        chunk.size = static_cast<std::size_t>(out - bytes);
+        return chunk;
     }
 
     // Under the lock: when the blocks before `block` are counted, counts its
@@ -251,17 +258,13 @@ private:
             laneZeroWriting_ = true;
             return true;
         }
-        Chunk chunk;
+        char* bytes;
         {
             std::lock_guard lock(mutex_);
             if (pool_.free(0).empty()) return false;
-            chunk = pool_.free(0).pop();
+            bytes = pool_.free(0).pop().bytes;
         }
-        char* out = chunk.bytes;
-        do {
-            chunk.end = laneZeroLines_.write(out, chunk.bytes + pool_.chunkBytes());
-        } while (chunk.end == Stop::kPause && pausesEnded_.load(std::memory_order_relaxed));
-        chunk.size = static_cast<std::size_t>(out - chunk.bytes);
+        const Chunk chunk = fill(laneZeroLines_, bytes);
         push(0, chunk);
         if (chunk.end == Stop::kBlockEnd) {
             laneZeroWriting_ = false;
