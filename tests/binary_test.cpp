@@ -235,6 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRun{"InputClosed", "", [] { close(0); }, std::string::npos,
                    "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n",
                    "  2 - najdu zadanou hladinu\r\n"},
+        // Input that cannot be opened, then held output that cannot be
+        // written out before the report: the report names the write.
+        FailureRun{"InputClosedOutputFull", "",
+                   [] {
+                       close(0);
+                       outputTo("/dev/full");
+                   },
+                   std::string::npos,
+                   "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n", nullptr},
         FailureRun{"InputADirectory", "",
                    [] {
                        const int dir = open("/", O_RDONLY | O_DIRECTORY);

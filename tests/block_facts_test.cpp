@@ -66,6 +66,17 @@ TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
         {3, 4096, 0, 600 / kScale},                         // small blocks, many of them
         {5, 4096, 0, 2060},                                 // across the end of the first search for prefixes
         {4001, 64 * 77, 0, 200 / kScale},                   // after a screened start; an odd block size
+        // The first number of the first block (the number after the first
+        // pass) of each kind that the facts tell apart: a level, an abundant
+        // number that is no level, a screened number, the number after one;
+        // and a level that begins a block begun anew (7192), or far up.
+        {70, 4096, 0, 2},
+        {5624, 4096, 0, 2},
+        {72, 4096, 0, 2},
+        {73, 4096, 0, 2},
+        {3096, 4096, 1, 2},
+        {1000000190, kBlockSize, 0, 1},
+        {1000000078, kBlockSize, 0, 1},
         {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan
         {537213601, kBlockSize, 0, 8},     // sums near 2^31
         {1000000007, kBlockSize, 0, 8},

@@ -3,7 +3,10 @@
 // same bytes, and a stop right after every level line where the run waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +122,57 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         EXPECT_EQ(written.pauses, pauses);
         // One buffer that holds it all: the same bytes.
         EXPECT_EQ(writeInBuffers(facts, before, expected.size() + BlockLines::kLeastCapacity).bytes, expected);
+    }
+}
+
+// A word's lines are started only where the buffer has the space that the
+// word may need: 64 scan lines, and with abundant numbers their 64 pass
+// ends. One word at the top of the range, every line at its widest (each
+// number screened, which is the longer scan line, and, with levels, also
+// abundant and a level, the level count near the largest), in a buffer one
+// byte short of that space and in one of just that space, with a guard
+// after it; and in a buffer of just that space on the heap, where
+// AddressSanitizer sees every byte past its end.
+TEST(BlockLines, NeverWritePastTheEndOfTheBuffer) {
+    constexpr std::size_t kGuard = 256;
+    for (const bool withLevels : {false, true}) {
+        SCOPED_TRACE(withLevels ? "a word of levels" : "a word without abundant numbers");
+        BlockFacts facts(64);
+        facts.clear(kLastExamined - 63, 64);
+        facts.screened[0] = ~std::uint64_t{0};
+        if (withLevels) {
+            facts.abundant[0] = ~std::uint64_t{0};
+            facts.weird[0] = ~std::uint64_t{0};
+            facts.levels = 64;
+        }
+        ScanState before;
+        before.levelCount = INT32_MAX - 64;
+        before.startPoint = kUpperBound;
+        const std::size_t need = withLevels ? BlockLines::kLeastCapacity : 64 * kMaxScanLineWrite;
+
+        for (const std::size_t capacity : {need - 1, need}) {
+            std::vector<char> buffer(capacity + kGuard, '#');
+            BlockLines lines;
+            lines.start(facts, before);
+            char* out = buffer.data();
+            const BlockLines::Stop stop = lines.write(out, buffer.data() + capacity);
+            if (capacity < need) {
+                EXPECT_EQ(stop, BlockLines::Stop::kFull) << "one byte short";
+                EXPECT_EQ(out, buffer.data()) << "one byte short";
+            } else {
+                EXPECT_EQ(stop, BlockLines::Stop::kBlockEnd);
+                EXPECT_LE(out, buffer.data() + capacity);
+            }
+            EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(capacity), buffer.end(),
+                                    [](char c) { return c == '#'; }))
+                << capacity << " bytes: the guard after the buffer was written";
+        }
+
+        const auto exact = std::make_unique<char[]>(need);
+        BlockLines lines;
+        lines.start(facts, before);
+        char* out = exact.get();
+        EXPECT_EQ(lines.write(out, exact.get() + need), BlockLines::Stop::kBlockEnd);
     }
 }
 

@@ -2,6 +2,7 @@
 // output rules and the failure report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -227,18 +228,107 @@ TEST(Writing, OnATerminalLinesGoOutOnceAFrameHasPassed) {
     EXPECT_EQ(system.output, "one\r\n2\r\nthree\r\nfour\r\nprompt: five\r\nsix\r\n");
 }
 
+// What a pipe on standard output holds bounds every write: the console's
+// own blocks and the size it gives for the fast scan's chunks; where the
+// pipe holds more than the console's buffer, or the output is no pipe, the
+// buffer does.
+TEST(Writing, NoWriteIsLargerThanThePipeHolds) {
+    struct PipeCase {
+        std::size_t pipeBuffer;  // 0: no pipe
+        std::size_t writeSize;
+    };
+    const PipeCase cases[] = {
+        {0, ConsoleIO::kOutputCapacity},
+        {4096, 4096},                                   // the least pipe
+        {65536, 65536},                                 // a pipe that could not be enlarged
+        {std::size_t{4} << 20, ConsoleIO::kOutputCapacity},
+    };
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.pipeBuffer);
+        FakeSystem system;
+        system.pipeBuffer = c.pipeBuffer;
+        ConsoleIO io(system);
+        EXPECT_EQ(io.writeSize(), ConsoleIO::kOutputCapacity);  // before the output is opened
+        std::string written;
+        for (std::int32_t line = 0; written.size() < 3 * ConsoleIO::kOutputCapacity; ++line) {
+            io.writeText(" ");
+            io.writeInteger(line);
+            io.endLine();
+            written.append(" ").append(std::to_string(line)).append("\r\n");
+        }
+        io.flush();
+        EXPECT_EQ(io.writeSize(), c.writeSize);
+        EXPECT_EQ(system.output, written);
+        EXPECT_EQ(*std::max_element(system.writeSizes.begin(), system.writeSizes.end()), c.writeSize);
+    }
+}
+
+TEST(Writing, AChunkGoesAfterWhatIsHeldAndItsFailureIsReportedAtOnce) {
+    FakeSystem system;
+    ConsoleIO io(system);
+    io.writeText("held");
+    io.endLine();
+    io.writeText("prompt: ");
+    io.writeChunk("chunk\r\n", 7);
+    EXPECT_EQ(system.output, "held\r\nprompt: chunk\r\n");
+    EXPECT_EQ(system.writeSizes, (std::vector<std::size_t>{14, 7}));
+    io.writeChunk("", 0);  // nothing held, nothing to write: no write
+    EXPECT_EQ(system.writes, 2);
+    system.outputLimit = system.output.size() + 2;
+    system.writeError = {0, 28};
+    EXPECT_THROW(io.writeChunk("more\r\n", 6), Terminated);
+    EXPECT_EQ(system.output, "held\r\nprompt: chunk\r\nmo");
+    EXPECT_EQ(system.error, "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n");
+}
+
+// The input has ended once a read gives no bytes or byte 26 is met, for
+// good; a refused read ends only the reading step that met it.
+TEST(ReadInteger, InputEndedOnlyOnceTheInputHasEnded) {
+    FakeSystem system;
+    system.input = "5\r\n";
+    ConsoleIO io(system);
+    EXPECT_FALSE(io.inputEnded());
+    EXPECT_EQ(io.readInteger(), 5);
+    io.discardLine();
+    EXPECT_FALSE(io.inputEnded());  // the line end came; nothing more was read
+    io.discardLine();
+    EXPECT_TRUE(io.inputEnded());
+
+    FakeSystem ctrlZ;
+    ctrlZ.input = "7\x1a\r\n";
+    ConsoleIO atCtrlZ(ctrlZ);
+    EXPECT_EQ(atCtrlZ.readInteger(), 7);
+    EXPECT_TRUE(atCtrlZ.inputEnded());
+
+    FakeSystem refused;
+    refused.readRefused = true;
+    refused.refusals = 1;
+    refused.readError = {0, 5};
+    ConsoleIO afterRefusal(refused);
+    EXPECT_EQ(afterRefusal.readInteger(), 0);
+    EXPECT_FALSE(afterRefusal.inputEnded());
+    EXPECT_THROW(afterRefusal.discardLine(), Terminated);
+}
+
 struct FailureCase {
     const char* what;
     std::function<void(FakeSystem&)> setUp;
     std::function<void(ConsoleIO&)> run;
     const char* report;
     const char* output;
+    const char* input = "";
 };
 
 TEST(FailureReport, NamesTheFailureThatHappened) {
     const auto answer = [](ConsoleIO& io) {
         io.readInteger();
         io.discardLine();
+    };
+    // One read fails with EIO once the input is used up; the next finds its end.
+    const auto refuseOneRead = [](FakeSystem& s) {
+        s.readRefused = true;
+        s.refusals = 1;
+        s.readError = {0, 5};
     };
     const auto lineThenAnswer = [&](ConsoleIO& io) {
         io.writeText("before");
@@ -278,6 +368,25 @@ TEST(FailureReport, NamesTheFailureThatHappened) {
          "Exception EInOutError in module hladiny at 00401A10.\r\nI/O error 104.\r\n\r\n", "before\r\n"},
         {"the output is no output", [](FakeSystem& s) { s.writeNotOpen = true; }, lineThenAnswer,
          "Exception EInOutError in module hladiny at 00402C04.\r\nI/O error 105.\r\n\r\n", ""},
+        // When two failures meet, the report names the one met first: a
+        // failed write-out of what was held before the report, over the
+        // failure being reported ...
+        {"the output fails while the report writes out what was held",
+         [](FakeSystem& s) { s.inputOpen = false; s.outputLimit = 0; s.writeError = {0, 28}; }, lineThenAnswer,
+         "Exception EInOutError in module hladiny at 00402C6E.\r\nI/O error 28.\r\n\r\n", ""},
+        // ... and a read that fails inside a token over the token it left
+        // malformed (the read, not the answer typed, cut it short) ...
+        {"a read fails after 'ab', which is malformed",
+         refuseOneRead, answer, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 5.\r\n\r\n", "",
+         "ab"},
+        {"a read fails after a sign alone",
+         refuseOneRead, answer, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 5.\r\n\r\n", "",
+         "-"},
+        // ... and a read that fails before any token gives 0 and is
+        // reported after the answer's line, even where the input then ends.
+        {"a read fails after blank lines, before any token",
+         refuseOneRead, answer, "Exception EInOutError in module hladiny at 00401A4C.\r\nI/O error 5.\r\n\r\n", "",
+         "\r\n \t\r\n"},
         {"memory ran out, after what was written",
          [](FakeSystem&) {},
          [](ConsoleIO& io) {
@@ -289,6 +398,7 @@ TEST(FailureReport, NamesTheFailureThatHappened) {
     };
     for (const FailureCase& c : cases) {
         FakeSystem system;
+        system.input = c.input;
         c.setUp(system);
         ConsoleIO io(system);
         int status = -1;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console_io.h"
 #include "console/system_calls.h"
@@ -32,7 +33,8 @@ public:
     std::string input;
     std::size_t inputPosition = 0;
     std::size_t readChunk = 1 << 20;
-    bool readRefused = false;  // every read fails with readError once input is used up
+    bool readRefused = false;  // reads fail with readError once input is used up
+    int refusals = -1;         // how many reads fail so (-1: all); then the input ends
     SystemError readError{};
     bool inputEndsWithBrokenPipe = false;
     bool readNotOpen = false;   // every read finds the input no input (as Wine's closed handle)
@@ -47,6 +49,7 @@ public:
     std::string error;
     int reads = 0;
     int writes = 0;
+    std::vector<std::size_t> writeSizes;  // of every write to standard output
     std::int64_t clock = 0;  // milliseconds; moved by the test
     // Called before every read, with what has been written so far.
     std::function<void(FakeSystem&)> beforeRead;
@@ -58,7 +61,10 @@ public:
         if (beforeRead) beforeRead(*this);
         if (readNotOpen) return Transfer::notOpen();
         if (inputPosition == input.size()) {
-            if (readRefused) return Transfer::refused(readError);
+            if (readRefused && refusals != 0) {
+                if (refusals > 0) --refusals;
+                return Transfer::refused(readError);
+            }
             return Transfer::ended();
         }
         const std::size_t n = std::min({size, readChunk, input.size() - inputPosition});
@@ -74,6 +80,7 @@ public:
             return Transfer::moved(size);
         }
         ++writes;
+        writeSizes.push_back(size);
         if (writeNotOpen) return Transfer::notOpen();
         if (output.size() >= outputLimit) return Transfer::refused(writeError);
         const std::size_t n = std::min(size, outputLimit - output.size());

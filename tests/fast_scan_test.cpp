@@ -3,6 +3,7 @@
 // over random windows, and at every pause; and the lanes' shared facts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -84,7 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
             Window{990000, 40000, "AroundOneMillion"},
             Window{537203600, 20000, "AroundTheFirstDivisorSumAbove2To31"},
             Window{1221900001, 100000, "TheLast100000Numbers"},
-            Window{1102690000, 15000, "AroundTheNumberWithTheMostDivisors"}),
+            Window{1102690000, 15000, "AroundTheNumberWithTheMostDivisors"},
+            // The blocks begin after the first pass: one below a number, the
+            // first block begins with it. Each kind of number that the
+            // passes treat apart, there.
+            Window{69, 5000, "TheFirstLevelBeginsTheBlocks"},
+            Window{1000000189, 1000, "ALevelFarUpBeginsTheBlocks"},
+            Window{3095, 5000, "ALevelBeginsTheSecondBlockOf4096"},
+            Window{5623, 5000, "AnAbundantNumberThatIsNoLevelBeginsTheBlocks"},
+            Window{71, 5000, "AScreenedNumberBeginsTheBlocks"},
+            Window{72, 5000, "TheNumberAfterAScreenedOneBeginsTheBlocks"}),
         ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded)),
     [](const auto& test) {
         return std::string(std::get<0>(test.param).name) + "_" +
@@ -172,6 +182,48 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
         ASSERT_TRUE(reference.end.output == fast.end.output) << start;
         EXPECT_EQ(reference.end.error, fast.end.error) << start;
         EXPECT_EQ(reference.end.status, fast.end.status) << start;
+    }
+}
+
+// The sizes of the writes to standard output of a run on `input`, cut off
+// after 3 MB, to a pipe of `pipeBuffer` bytes (0: no pipe).
+std::vector<std::size_t> writeSizes(Scanner& scanner, const std::string& input, std::size_t pipeBuffer = 0) {
+    testing::FakeSystem system;
+    system.input = input;
+    system.pipeBuffer = pipeBuffer;
+    system.outputLimit = 3000000;
+    runProgram(system, scanner);
+    return system.writeSizes;
+}
+
+// Once the input has ended, every pause returns at once, and the chunks go
+// out as they are filled: the same writes as in a run without pauses. The
+// start value's line ends with the input here, before the scan.
+TEST_P(FastScanKind, OnceTheInputHasEndedEveryRunModeWritesAsRunModeZero) {
+    const auto fastScan = makeScanner(GetParam());
+    // Run mode 1 against 0; run mode 2 to the first level against run mode 2
+    // to a level never met: the same dialogue, and pauses in one only.
+    const std::vector<std::size_t> runModeZero = writeSizes(*fastScan, "0\r\n1");
+    ASSERT_GT(runModeZero.size(), 3u);
+    EXPECT_EQ(writeSizes(*fastScan, "1\r\n1"), runModeZero);
+    EXPECT_EQ(writeSizes(*fastScan, "2\r\n1\r\n1"), writeSizes(*fastScan, "2\r\n-1\r\n1"));
+}
+
+// Where the input ends at the first pause, the chunks written after it go
+// out as they are filled, whichever chunks were filled before it (one, on
+// the dialogue thread alone).
+TEST(FastScanOneThread, WhereTheInputEndsAtTheFirstPauseTheRestIsWrittenAsRunModeZero) {
+    const auto fastScan = makeScanner(ScanKind::kOneThread);
+    const std::size_t runModeZero = writeSizes(*fastScan, "0\r\n1\r\n").size();
+    EXPECT_LE(writeSizes(*fastScan, "1\r\n1\r\n").size(), runModeZero + 2);
+}
+
+// A pipe that could not be enlarged takes no write larger than its buffer.
+TEST_P(FastScanKind, NoWriteIsLargerThanThePipeHolds) {
+    const auto fastScan = makeScanner(GetParam());
+    for (const std::size_t pipeBuffer : {std::size_t{4096}, std::size_t{65536}}) {
+        const std::vector<std::size_t> sizes = writeSizes(*fastScan, "0\r\n1\r\n", pipeBuffer);
+        EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), pipeBuffer);
     }
 }
 

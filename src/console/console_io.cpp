@@ -104,6 +104,8 @@ std::int32_t ConsoleIO::readInteger() {
     }
     const auto value = convertToken({token, length});
     if (value) return *value;
+    // A read that failed inside the token cut it short: that failure, not
+    // the malformed token it left, is the one to report.
     if (!failure_.pending()) {
         failure_ = Failure::console(kInvalidNumericInput, FailureSite::kNumericInput);
     }
@@ -145,10 +147,12 @@ void ConsoleIO::writeHeld() {
 }
 
 void ConsoleIO::writeAll(const char* bytes, std::size_t size) {
+    // A pipe takes at once what its buffer holds: no write asks for more.
+    const std::size_t most = writeSize();
     const char* next = bytes;
     std::size_t left = size;
     while (left > 0 && !outputClosed_) {
-        const Transfer written = system_.write(Stream::kOutput, next, left);
+        const Transfer written = system_.write(Stream::kOutput, next, std::min(left, most));
         if (written.outcome == Transfer::Outcome::kNotOpen) {
             // As when the output could not be opened: nothing more goes.
             failure_ = Failure::console(kOutputNotOpen, FailureSite::kOpenOutput);

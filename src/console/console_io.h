@@ -6,7 +6,8 @@
 //
 // Output is held in one large buffer and flushed (written to standard
 // output with system writes) as a whole. To a file or a pipe it goes when
-// the buffer is full. On a console, finished lines are flushed together
+// the buffer is full, and to a pipe in writes no larger than what the pipe
+// holds, which it takes at once. On a console, finished lines are flushed together
 // once a frame has passed since the last flush (kFrameMilliseconds, less
 // than one screen refresh, so that a person sees no difference from line by
 // line), or when the buffer is full: one system write for a screenful of

@@ -26,7 +26,10 @@ public:
     Pipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch, const PipelineJob& job,
              ScanState& state, ConsoleIO& io)
         : facts_(facts), scratch_(scratch), laneCount_(scratch.size()), job_(job), state_(state), io_(io),
-          blocks_(job.blocks.blocks()) {}
+          blocks_(job.blocks.blocks()) {
+        // Input that ended before the scan ends every pause at once.
+        pausesEnded_.store(io.inputEnded(), std::memory_order_relaxed);
+    }
 
     ~Pipeline() { stopWorkers(); }
 
