@@ -1,9 +1,11 @@
-# Installing like any Linux program: the binary, its manual page (gzipped,
-# as Debian keeps them), the README and the copyright file (the MIT licence,
-# in Debian's machine-readable form); `make package` turns that into a
-# Debian package with CPack. The Windows build packs the .exe into a zip
-# with the licence, the manual as plain text and a short text for Windows
-# users, each with Windows' line ends.
+# Installing like any Linux program: the binary, its manual pages in
+# English and in Czech (gzipped, as Debian keeps them; man shows the Czech
+# one under a Czech locale or with -L cs), the README and the copyright file
+# (the MIT licence, in Debian's machine-readable form); `make package` turns
+# that into a Debian package with CPack. The Windows build packs the .exe
+# into a zip with the licence, the manual as plain text and a short text for
+# Windows users, both in English and in Czech, each with Windows' line ends
+# (the Czech ones UTF-8 with a byte order mark: docs/BUILDING.md).
 include(GNUInstallDirs)
 
 # Who answers for the package (its Maintainer field and changelog): the
@@ -19,21 +21,27 @@ set(HLADINY_PACKAGE_CONTACT "${HLADINY_DEFAULT_CONTACT}" CACHE STRING
 
 if(WIN32)
   find_program(HLADINY_GROFF groff REQUIRED)
-  set(HLADINY_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/hladiny.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
-      ${CMAKE_BINARY_DIR}/README.txt)
+  set(HLADINY_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/hladiny.txt ${CMAKE_BINARY_DIR}/hladiny.cs.txt
+      ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/README.cs.txt)
   set(HLADINY_TEXT_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake)
   add_custom_command(
     OUTPUT ${HLADINY_WINDOWS_TEXTS}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/docs/hladiny.1
             -DOUTPUT=${CMAKE_BINARY_DIR}/hladiny.txt -DMANUAL=ON -DGROFF=${HLADINY_GROFF}
             -P ${HLADINY_TEXT_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/docs/hladiny.cs.1
+            -DOUTPUT=${CMAKE_BINARY_DIR}/hladiny.cs.txt -DMANUAL=ON -DGROFF=${HLADINY_GROFF} -DUTF8=ON
+            -P ${HLADINY_TEXT_SCRIPT}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
             -DOUTPUT=${CMAKE_BINARY_DIR}/LICENSE.txt -P ${HLADINY_TEXT_SCRIPT}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt
             -DOUTPUT=${CMAKE_BINARY_DIR}/README.txt -P ${HLADINY_TEXT_SCRIPT}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/hladiny.1 ${PROJECT_SOURCE_DIR}/LICENSE
-            ${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt ${HLADINY_TEXT_SCRIPT}
-    COMMENT "The manual, the licence and the README as Windows text")
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/packaging/README-Windows.cs.txt
+            -DOUTPUT=${CMAKE_BINARY_DIR}/README.cs.txt -DUTF8=ON -P ${HLADINY_TEXT_SCRIPT}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/hladiny.1 ${PROJECT_SOURCE_DIR}/docs/hladiny.cs.1
+            ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt
+            ${PROJECT_SOURCE_DIR}/packaging/README-Windows.cs.txt ${HLADINY_TEXT_SCRIPT}
+    COMMENT "The manuals, the licence and the READMEs as Windows text")
   add_custom_target(hladiny_windows_texts ALL DEPENDS ${HLADINY_WINDOWS_TEXTS})
   install(FILES ${HLADINY_WINDOWS_TEXTS} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
@@ -41,11 +49,13 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(HLADINY_MANPAGE ${CMAKE_BINARY_DIR}/hladiny.1.gz)
+  set(HLADINY_MANPAGE_CS ${CMAKE_BINARY_DIR}/hladiny.cs.1.gz)
   add_custom_command(
-    OUTPUT ${HLADINY_MANPAGE}
+    OUTPUT ${HLADINY_MANPAGE} ${HLADINY_MANPAGE_CS}
     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/hladiny.1 > ${HLADINY_MANPAGE}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/hladiny.1
-    COMMENT "Compressing the manual page")
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/hladiny.cs.1 > ${HLADINY_MANPAGE_CS}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/hladiny.1 ${PROJECT_SOURCE_DIR}/docs/hladiny.cs.1
+    COMMENT "Compressing the manual pages")
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
   set(HLADINY_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
   add_custom_command(
@@ -53,8 +63,9 @@ else()
     COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/changelog.Debian > ${HLADINY_CHANGELOG}
     DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian
     COMMENT "Compressing the changelog")
-  add_custom_target(hladiny_documents ALL DEPENDS ${HLADINY_MANPAGE} ${HLADINY_CHANGELOG})
+  add_custom_target(hladiny_documents ALL DEPENDS ${HLADINY_MANPAGE} ${HLADINY_MANPAGE_CS} ${HLADINY_CHANGELOG})
   install(FILES ${HLADINY_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${HLADINY_MANPAGE_CS} DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man1 RENAME hladiny.1.gz)
   install(FILES README.md packaging/copyright ${HLADINY_CHANGELOG}
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

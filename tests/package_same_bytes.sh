@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The packaged program, unpacked, against the built one: the same bytes on
-# standard output and standard error and the same status for a few runs, and
-# the manual page in the package renders without warnings.
+# standard output and standard error and the same status for a few runs;
+# the manual pages in the package, English and Czech, render without
+# warnings, and man finds the Czech one for Czech (-L cs) and the English
+# one by default.
 # Usage: tests/package_same_bytes.sh build/hladiny_1.0.0-1_amd64.deb build/hladiny
 set -uo pipefail
 package=$1
@@ -30,8 +32,28 @@ check "run mode 1, the last million numbers" '1\n1221000000\n\n\n'
 check "run mode 2, wanted level 3, near the top" '2\n3\n1221900000\n\n\n'
 check "a malformed answer" '1\nabc\n'
 
-if zcat "$work/root/usr/share/man/man1/hladiny.1.gz" | groff -man -ww -z 2>&1 | grep -q .; then
-  echo "the manual page renders with warnings"
-  failures=$((failures + 1))
-fi
+man="$work/root/usr/share/man"
+for page in "$man/man1/hladiny.1.gz" "$man/cs/man1/hladiny.1.gz"; do
+  if ! [ -f "$page" ] || zcat "$page" | groff -k -man -ww -z -Tutf8 2>&1 | grep -q .; then
+    echo "the manual page ${page#"$work/root"} is missing or renders with warnings"
+    failures=$((failures + 1))
+  fi
+done
+# What man shows of the installed pages, as it finds them on a system
+# (MANPATH): the line after the page's NAME heading. The Czech locale is made
+# here, in a folder of the test's own (LOCPATH), from Debian's locales.
+mkdir -p "$work/locale"
+localedef -i cs_CZ -f UTF-8 "$work/locale/cs_CZ.UTF-8" 2>/dev/null
+# expect_page WHAT WANTED LOCALE [MAN-OPTION...]
+expect_page() {
+  local what=$1 wanted=$2 locale=$3; shift 3
+  if ! env MANPATH="$man" MANWIDTH=80 LOCPATH="$work/locale" LC_ALL="$locale" man "$@" -P cat hladiny 2>/dev/null |
+       grep -A1 -E '^(NAME|JMÉNO)$' | tail -n 1 | grep -q "$wanted"; then
+    echo "$what: man does not show the page that says '$wanted'"
+    failures=$((failures + 1))
+  fi
+}
+expect_page "man -L cs" 'hledá podivná čísla' C.UTF-8 -L cs
+expect_page "a Czech locale" 'hledá podivná čísla' cs_CZ.UTF-8
+expect_page "the default" 'find weird numbers' C.UTF-8
 [ "$failures" -eq 0 ]

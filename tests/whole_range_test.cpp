@@ -15,6 +15,7 @@
 #include "fake_system.h"
 #include "reference/block_sieve.h"
 #include "reference/trial_divider.h"
+#include "whole_range_figures.h"
 
 namespace hladiny {
 namespace {
@@ -51,8 +52,10 @@ TEST(WholeRange, FromOneInRunModeZeroOnTwoThreads) {
     system.input = "0\n1\n";
     const auto result = testing::runProgram(system, scan);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(system.bytes, 29602385910u);
-    EXPECT_NE(system.tail.find("\r\n    Celkem nalezeno hladin : 2143122\r\n"), std::string::npos);
+    EXPECT_EQ(system.bytes, testing::kWholeRangeBytes);
+    std::string count = "\r\n    Celkem nalezeno hladin : ";
+    count.append(std::to_string(testing::kWholeRangeLevels)).append("\r\n");
+    EXPECT_NE(system.tail.find(count), std::string::npos);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(system.hash()));
     EXPECT_STREQ(hash, "33d06cd246f205df");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,5 +190,93 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRun{"ReaderGoneAway", "0\r\n1\r\n", Output::kReaderGone, "00402C6E",
                    "I/O error 232", "I/O error 109"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// --- What the .exe says of itself -------------------------------------------
+
+// A version resource's text value, read as Explorer reads it, or "" where it
+// is missing.
+std::wstring versionText(const std::vector<char>& info, const wchar_t* block, const wchar_t* name) {
+    std::wstring path = L"\\StringFileInfo\\";
+    path.append(block).append(L"\\").append(name);
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0) return L"";
+    return std::wstring(static_cast<const wchar_t*>(value), length - 1);  // without its NUL
+}
+
+std::wstring wide(const std::string& text) {
+    std::wstring result(text.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(),
+                                           static_cast<int>(result.size()));
+    result.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+    return result;
+}
+
+// The version resource that Explorer's Properties show (file and product
+// version from the project's, names, description and the licence's
+// copyright line, in English and in Czech), and the manifest that Windows
+// reads when it starts the program.
+TEST(WindowsExe, SaysWhatItIsInAVersionResourceAndAManifest) {
+    const std::wstring exe = wide(exePath());
+    DWORD unused = 0;
+    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &unused);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, DWORD{(HLADINY_VERSION_MAJOR << 16) | HLADINY_VERSION_MINOR});
+    EXPECT_EQ(fixed->dwFileVersionLS, DWORD{HLADINY_VERSION_PATCH << 16});
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+
+    WORD* translations = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translations), &length));
+    ASSERT_EQ(length, 8u);
+    EXPECT_EQ(std::vector<WORD>(translations, translations + 4), (std::vector<WORD>{0x0409, 1200, 0x0405, 1200}));
+
+    const std::wstring version = wide(HLADINY_VERSION);
+    const std::wstring copyright = wide(HLADINY_COPYRIGHT);
+    const struct {
+        const wchar_t* block;
+        const char* description;  // UTF-8
+        const char* licence;
+    } languages[] = {
+        {L"040904B0", "hladiny: search for weird numbers, reported as levels", ", MIT License"},
+        {L"040504B0", "hladiny: hledání podivných čísel, hlášených jako hladiny", ", licence MIT"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(std::string(language.licence));
+        EXPECT_EQ(versionText(info, language.block, L"FileVersion"), version);
+        EXPECT_EQ(versionText(info, language.block, L"ProductVersion"), version);
+        EXPECT_EQ(versionText(info, language.block, L"ProductName"), L"hladiny");
+        EXPECT_EQ(versionText(info, language.block, L"OriginalFilename"), L"hladiny.exe");
+        EXPECT_EQ(versionText(info, language.block, L"FileDescription"), wide(language.description));
+        EXPECT_EQ(versionText(info, language.block, L"LegalCopyright"), copyright + wide(language.licence));
+        EXPECT_NE(versionText(info, language.block, L"CompanyName"), L"");
+    }
+
+    // The manifest, as the loader finds it: resource 1 of type RT_MANIFEST.
+    const HMODULE image = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    const HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const char* text = static_cast<const char*>(LockResource(LoadResource(image, found)));
+    const std::string manifest(text, SizeofResource(image, found));
+    FreeLibrary(image);
+    for (const char* needed : {
+             "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
+             "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",  // Windows 7
+         }) {
+        EXPECT_NE(manifest.find(needed), std::string::npos) << needed;
+    }
+    EXPECT_NE(manifest.find("name=\"hladiny\" version=\"" HLADINY_VERSION ".0\""), std::string::npos);
+}
 
 }  // namespace
