@@ -11,7 +11,7 @@
 #include "block_facts/tuning.h"
 #include "reference/block_sieve.h"
 #include "reference/sieved_facts.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 
 namespace hladiny::bench {
 
@@ -43,15 +43,15 @@ void blockFacts() {
             sieveOnly = std::min(sieveOnly, seconds(begin));
 
             sieved.prepare(blocks);
-            std::int64_t sievedLevels = sieved.workOut(scratch, 0).levels;
+            std::int64_t sievedLevels = sieved.workOut(scratch, 0).levelCount;
             begin = Clock::now();
-            for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.workOut(scratch, b).levels;
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.workOut(scratch, b).levelCount;
             bySieve = std::min(bySieve, seconds(begin));
 
             generated.prepare(blocks);
-            std::int64_t generatedLevels = generated.workOut(scratch, 0).levels;
+            std::int64_t generatedLevels = generated.workOut(scratch, 0).levelCount;
             begin = Clock::now();
-            for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.workOut(scratch, b).levels;
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.workOut(scratch, b).levelCount;
             byPrefixes = std::min(byPrefixes, seconds(begin));
 
             if (sievedLevels != generatedLevels || (levels >= 0 && generatedLevels != levels)) {

@@ -8,7 +8,7 @@
 
 #include "figures.h"
 #include "harness.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 
 namespace hladiny::bench {
 

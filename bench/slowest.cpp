@@ -15,7 +15,7 @@
 #include "block_facts/generated_facts.h"
 #include "block_facts/tuning.h"
 #include "reference/search_counts.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 
 namespace hladiny::bench {
 
@@ -61,7 +61,7 @@ void slowestSteps() {
     std::int64_t levels = 0;
     for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
         const auto begin = Clock::now();
-        levels += generated.workOut(scratch, b).levels;
+        levels += generated.workOut(scratch, b).levelCount;
         const double took = seconds(begin);
         if (took > slowest) {
             slowest = took;

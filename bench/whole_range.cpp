@@ -15,7 +15,7 @@
 #include "harness.h"
 #include "fast_scan/fast_scan.h"
 #include "block_facts/generated_facts.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 
 namespace hladiny::bench {
 namespace {
@@ -66,15 +66,15 @@ void wholeRange(const char* only) {
     struct Setup {
         const char* key;
         const char* name;
-        unsigned threads;
+        unsigned lanes;
         Output output;
     };
-    for (const Setup setup : {Setup{"one", "one thread, /dev/null", 1, Output::kDevNull},
-                              Setup{"two", "two threads, /dev/null", 2, Output::kDevNull},
-                              Setup{"cat", "two threads, | cat", 2, Output::kPipeToCat}}) {
+    for (const Setup setup : {Setup{"one", "one lane, /dev/null", 1, Output::kDevNull},
+                              Setup{"two", "two lanes, /dev/null", 2, Output::kDevNull},
+                              Setup{"cat", "two lanes, | cat", 2, Output::kPipeToCat}}) {
         if (only != nullptr && std::strcmp(only, setup.key) != 0) continue;
         FastScanOptions options;
-        options.threads = setup.threads;
+        options.lanes = setup.lanes;
         FastScan scan(options);
         options.makeSource = [&] { return std::make_unique<PrecomputedFacts>(facts); };
         FastScan floorScan(options);

@@ -20,10 +20,10 @@ namespace {
 // The fast scan, on one lane per processor, or on the dialogue thread
 // alone, or, where not even that can be had, the straightforward scan.
 std::unique_ptr<hladiny::Scanner> makeScanner() {
-    for (const unsigned threads : {hladiny::FastScanOptions::kOnePerProcessor, 1u}) {
+    for (const unsigned lanes : {hladiny::FastScanOptions::kOnePerProcessor, 1u}) {
         try {
             hladiny::FastScanOptions options;
-            options.threads = threads;
+            options.lanes = lanes;
             return std::make_unique<hladiny::FastScan>(options);
         } catch (const std::bad_alloc&) {
         }

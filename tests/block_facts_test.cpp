@@ -9,7 +9,7 @@
 #include "block_facts/generated_facts.h"
 #include "block_facts/tuning.h"
 #include "reference/sieved_facts.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 
 namespace hladiny {
 namespace {
@@ -48,9 +48,9 @@ void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::ui
         for (std::uint32_t w = 0; w < g.words(); ++w) {
             ASSERT_EQ(g.screened[w], s.screened[w]) << "word " << w;
             ASSERT_EQ(g.abundant[w], s.abundant[w]) << "word " << w;
-            ASSERT_EQ(g.weird[w], s.weird[w]) << "word " << w;
+            ASSERT_EQ(g.levels[w], s.levels[w]) << "word " << w;
         }
-        ASSERT_EQ(g.levels, s.levels);
+        ASSERT_EQ(g.levelCount, s.levelCount);
     }
 }
 

@@ -13,9 +13,10 @@
 
 #include "block_facts/generated_facts.h"
 #include "block_lines/block_lines.h"
-#include "console/line_end.h"
-#include "scan/report_lines.h"
-#include "scan/scan_state.h"
+#include "line_end.h"
+#include "rules/report_lines.h"
+#include "rules/level_counting.h"
+#include "rules/scan_state.h"
 
 namespace hladiny {
 namespace {
@@ -35,32 +36,36 @@ struct Written {
 };
 
 // The block's lines, written into fresh buffers of `capacity` bytes, the
-// next call after a pause going on in the same buffer.
-Written writeInBuffers(const BlockFacts& facts, const ScanState& before, std::size_t capacity) {
+// next call after a pause going on in the same buffer; with `endPauses`,
+// pausing nowhere.
+Written writeInBuffers(const BlockFacts& facts, const LevelNumbering& numbering, std::size_t capacity,
+                       bool endPauses = false) {
     BlockLines lines;
-    lines.start(facts, before);
+    lines.start(facts, numbering);
+    if (endPauses) lines.endPauses();
     Written written;
     std::vector<char> buffer(capacity);
-    BlockLines::Stop stop;
+    BlockLines::BufferEnd stop;
     do {
         ++written.buffers;
         char* out = buffer.data();
         do {
             stop = lines.write(out, buffer.data() + capacity);
-            if (stop == BlockLines::Stop::kPause) {
+            if (stop == BlockLines::BufferEnd::kPause) {
                 written.pauses.push_back(written.bytes.size() + static_cast<std::size_t>(out - buffer.data()));
             }
-        } while (stop == BlockLines::Stop::kPause);
+        } while (stop == BlockLines::BufferEnd::kPause);
         written.bytes.append(buffer.data(), out);
-    } while (stop != BlockLines::Stop::kBlockEnd);
+    } while (stop != BlockLines::BufferEnd::kBlockEnd);
     return written;
 }
 
 // What the passes of the block write, line by line, and where each level
 // line ends.
-std::string expectedLines(const BlockFacts& facts, const ScanState& before, std::vector<std::size_t>& levelEnds) {
+std::string expectedLines(const BlockFacts& facts, const LevelNumbering& numbering,
+                          std::vector<std::size_t>& levelEnds) {
     StringWriter out;
-    std::int32_t levelCount = before.levelCount;
+    std::int32_t levelCount = numbering.countBefore;
     for (std::uint32_t i = 0; i < facts.count; ++i) {
         const auto n = static_cast<std::int32_t>(facts.first + i);
         const auto bit = [&](const std::vector<std::uint64_t>& words) { return (words[i / 64] >> (i % 64)) & 1u; };
@@ -70,8 +75,8 @@ std::string expectedLines(const BlockFacts& facts, const ScanState& before, std:
             writeNumberLine(out, n);
         }
         if (bit(facts.abundant)) writeAbundanceLine(out, n);
-        if (bit(facts.weird)) {
-            writeLevelLine(out, n, ++levelCount, before.startPoint);
+        if (bit(facts.levels)) {
+            writeLevelLine(out, n, ++levelCount, numbering.startPoint);
             levelEnds.push_back(out.text.size());
         }
     }
@@ -102,16 +107,18 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         BlockFacts scratch(range.blockSize());
         const std::uint32_t block = c.passesBegin > 1000000000 ? range.blocks() - 1 : 0;
         const BlockFacts& facts = generated.workOut(scratch, block);
-        ASSERT_GT(facts.levels, 0);
+        ASSERT_GT(facts.levelCount, 0);
         ScanState before;
         before.levelCount = c.levelCount;
         before.wantedLevel = c.wantedLevel;
         before.runMode = c.runMode;
         before.startPoint = c.startPoint;
+        ScanState counted = before;
+        const LevelNumbering numbering = countLevels(counted, facts.levelCount);
 
         std::vector<std::size_t> levelEnds;
-        const std::string expected = expectedLines(facts, before, levelEnds);
-        const Written written = writeInBuffers(facts, before, BlockLines::kLeastCapacity);
+        const std::string expected = expectedLines(facts, numbering, levelEnds);
+        const Written written = writeInBuffers(facts, numbering, BlockLines::kLeastCapacity);
         ASSERT_EQ(written.bytes, expected);
         EXPECT_GT(written.buffers, 1);
         std::vector<std::size_t> pauses;
@@ -121,7 +128,11 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         }
         EXPECT_EQ(written.pauses, pauses);
         // One buffer that holds it all: the same bytes.
-        EXPECT_EQ(writeInBuffers(facts, before, expected.size() + BlockLines::kLeastCapacity).bytes, expected);
+        EXPECT_EQ(writeInBuffers(facts, numbering, expected.size() + BlockLines::kLeastCapacity).bytes, expected);
+        // Once the pauses are ended (the input has), the same bytes and none.
+        const Written unpaused = writeInBuffers(facts, numbering, BlockLines::kLeastCapacity, true);
+        EXPECT_EQ(unpaused.bytes, expected);
+        EXPECT_TRUE(unpaused.pauses.empty());
     }
 }
 
@@ -142,25 +153,23 @@ TEST(BlockLines, NeverWritePastTheEndOfTheBuffer) {
         facts.screened[0] = ~std::uint64_t{0};
         if (withLevels) {
             facts.abundant[0] = ~std::uint64_t{0};
-            facts.weird[0] = ~std::uint64_t{0};
-            facts.levels = 64;
+            facts.levels[0] = ~std::uint64_t{0};
+            facts.levelCount = 64;
         }
-        ScanState before;
-        before.levelCount = INT32_MAX - 64;
-        before.startPoint = kUpperBound;
+        const LevelNumbering numbering{INT32_MAX - 64, kUpperBound, LevelNumbering::kNoPause};
         const std::size_t need = withLevels ? BlockLines::kLeastCapacity : 64 * kMaxScanLineWrite;
 
         for (const std::size_t capacity : {need - 1, need}) {
             std::vector<char> buffer(capacity + kGuard, '#');
             BlockLines lines;
-            lines.start(facts, before);
+            lines.start(facts, numbering);
             char* out = buffer.data();
-            const BlockLines::Stop stop = lines.write(out, buffer.data() + capacity);
+            const BlockLines::BufferEnd stop = lines.write(out, buffer.data() + capacity);
             if (capacity < need) {
-                EXPECT_EQ(stop, BlockLines::Stop::kFull) << "one byte short";
+                EXPECT_EQ(stop, BlockLines::BufferEnd::kFull) << "one byte short";
                 EXPECT_EQ(out, buffer.data()) << "one byte short";
             } else {
-                EXPECT_EQ(stop, BlockLines::Stop::kBlockEnd);
+                EXPECT_EQ(stop, BlockLines::BufferEnd::kBlockEnd);
                 EXPECT_LE(out, buffer.data() + capacity);
             }
             EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(capacity), buffer.end(),
@@ -170,9 +179,9 @@ TEST(BlockLines, NeverWritePastTheEndOfTheBuffer) {
 
         const auto exact = std::make_unique<char[]>(need);
         BlockLines lines;
-        lines.start(facts, before);
+        lines.start(facts, numbering);
         char* out = exact.get();
-        EXPECT_EQ(lines.write(out, exact.get() + need), BlockLines::Stop::kBlockEnd);
+        EXPECT_EQ(lines.write(out, exact.get() + need), BlockLines::BufferEnd::kBlockEnd);
     }
 }
 

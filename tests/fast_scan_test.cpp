@@ -241,7 +241,7 @@ public:
     const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
         asked.push_back(block);
         scratch.clear(blocks_.first(block), blocks_.count(block));
-        scratch.levels = static_cast<std::int32_t>(block);
+        scratch.levelCount = static_cast<std::int32_t>(block);
         return scratch;
     }
     std::vector<std::uint32_t> asked;
@@ -262,13 +262,13 @@ TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
     BlockFacts lane0(64);
     BlockFacts lane1(64);
     for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
-        EXPECT_EQ(shared.collect(block % 2 == 0 ? lane0 : lane1, block).levels, static_cast<std::int32_t>(block));
+        EXPECT_EQ(shared.collect(block % 2 == 0 ? lane0 : lane1, block).levelCount, static_cast<std::int32_t>(block));
     }
     EXPECT_EQ(source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
     // ring's four slots hold 6 and 8, and 10 would need 6's slot.
-    EXPECT_EQ(shared.collect(lane1, 7).levels, 7);
-    EXPECT_EQ(shared.collect(lane1, 9).levels, 9);
+    EXPECT_EQ(shared.collect(lane1, 7).levelCount, 7);
+    EXPECT_EQ(shared.collect(lane1, 9).levelCount, 9);
     EXPECT_THROW(shared.collect(lane1, 11), std::logic_error);
 }
 

@@ -3,9 +3,10 @@
 # includes only from the rooms its library links, directly or through them
 # (the arrows of src/CMakeLists.txt, read from its target_link_libraries
 # lines), and from another room only the headers that the room's README
-# names in its line "Other rooms include ..."; and the built program holds
-# nothing of the reference facts, which only the tests and the benchmarks
-# link.
+# names in its line "Other rooms include ..."; the rooms that find facts and
+# write lines, and the rules, reach nothing of the console; and the built
+# program holds nothing of the reference facts, which only the tests and
+# the benchmarks link.
 # Usage: tests/layout_test.sh <source dir> <built program> [nm of its build]
 set -u
 src=$1/src
@@ -17,7 +18,7 @@ status=0
 declare -A links
 while read -r room linked; do
   links[$room]=$linked
-done < <(sed -nE 's/^target_link_libraries\(hladiny_([a-z_]+) PUBLIC (.*)\)$/\1 \2/p' "$src/CMakeLists.txt" |
+done < <(sed -nE 's/^target_link_libraries\(hladiny_([a-z_]+) (PUBLIC|INTERFACE) (.*)\)$/\1 \3/p' "$src/CMakeLists.txt" |
          sed -E 's/hladiny_([a-z_]+)/\1/g')
 
 # room: every room it reaches through its links.
@@ -60,6 +61,14 @@ for dir in "$src"/*/; do
       *) echo "${file#"$1"/}: includes $included, which $other/README.md does not name for other rooms"; status=1 ;;
     esac
   done < <(grep -HE '^#include "[^/"]+/' "$dir"* 2>/dev/null)
+done
+
+# The rooms that find facts and write lines, and the rules they follow, do
+# no I/O: none of them reaches the console, by an include or by a link.
+for room in rules block_facts block_lines candidates classify; do
+  case $(reach "$room") in
+    *" console "*) echo "src/$room/: reaches console/ through its links"; status=1 ;;
+  esac
 done
 
 # The reference facts' classes and functions, by name.

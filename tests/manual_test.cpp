@@ -17,7 +17,7 @@
 
 #include "classify/screen_table.h"
 #include "console/failure.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 #include "whole_range_figures.h"
 
 namespace hladiny {

@@ -220,7 +220,7 @@ TEST(PosixSeam, ShortWritesAndAFailureAfterAPartialWrite) {
 TEST(PosixThreads, TwoLanesStartAndEnd) {
     alarm(60);
     FastScanOptions options;
-    options.threads = 2;
+    options.lanes = 2;
     FastScan fast(options);
     StraightforwardScan straightforward;
     const std::string input = "0\n1221990000\n";

@@ -1,27 +1,58 @@
 // The scan's rules that the fast scan applies to many passes at once: the
 // levels counted and the pauses placed, against the level step and the
-// run-mode check pass by pass; the pass rule for 64 numbers against the
-// rule number by number.
+// run-mode check made pass by pass on a fake console; the pass rule for 64
+// numbers against the rule number by number.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
+#include <vector>
 
+#include "classify/divisor_list.h"
 #include "classify/screen_table.h"
+#include "fake_system.h"
+#include "rules/level_counting.h"
+#include "rules/pass_rule.h"
 #include "scan/levels.h"
-#include "scan/screening_step.h"
 
 namespace hladiny {
 namespace {
 
 // --- Levels ------------------------------------------------------------------
 
-// The level step and the run-mode check of the passes that find `levels`
-// levels, one pass after another, from a state after the first pass:
-// countLevels must reach the same count and run mode, and pausesAfterLevel
-// must say where they pause.
+struct LevelsMet {
+    std::vector<std::int32_t> pausedAfter;  // the level numbers whose lines a pause follows
+    ScanState after;
+};
+
+// The passes that find `levels` levels one after another, from `before` (a
+// state after the first pass), as the straightforward scan makes them: the
+// level step for a weird number (70's divisors), then the run-mode check,
+// on a fake console whose every read is one Enter.
+LevelsMet passByPass(const ScanState& before, std::int32_t levels, WorkLists& lists) {
+    LevelsMet met{{}, before};
+    ScanState& state = met.after;
+    testing::FakeSystem system;
+    for (std::int32_t i = 0; i <= levels; ++i) system.input += "\r\n";
+    system.readChunk = 2;
+    system.beforeRead = [&](testing::FakeSystem&) { met.pausedAfter.push_back(state.levelCount); };
+    ConsoleIO io(system);
+    for (std::int32_t i = 0; i < levels; ++i) {
+        state.current = 70;
+        const std::int32_t sum = buildDivisorList(state.current, lists);
+        levelStep(state, io, lists.list, sum - state.current, lists.stack);
+        ++state.current;
+        runModeCheck(state, io);
+    }
+    return met;
+}
+
+// countLevels must reach the same count and run mode, and its numbering
+// place the pauses after the same levels.
 TEST(Levels, ManyAtOnceAgreeWithTheStepsPassByPass) {
+    const auto lists = std::make_unique<WorkLists>();
     const std::int32_t wanted[] = {std::numeric_limits<std::int32_t>::min(), -5, -1, 0, 1, 2, 3,
                                    4, 5, 6, 7, 8, 9, 12, std::numeric_limits<std::int32_t>::max()};
     for (const RunMode mode : {RunMode{0}, RunMode{1}, RunMode{2}, RunMode{3}, RunMode{255}}) {
@@ -37,21 +68,20 @@ TEST(Levels, ManyAtOnceAgreeWithTheStepsPassByPass) {
                     before.levelCount = count;
                     before.wantedLevel = want;
                     before.runMode = mode;
-                    ScanState passByPass = before;
-                    for (std::int32_t i = 0; i < levels; ++i) {
-                        // The level step, then the run-mode check.
-                        ++passByPass.levelCount;
-                        bool pause = passByPass.runMode == 1;
-                        if (passByPass.runMode == 2 && passByPass.wantedLevel == passByPass.levelCount) {
-                            pause = true;
-                            passByPass.runMode = 1;
-                        }
-                        EXPECT_EQ(pausesAfterLevel(before, passByPass.levelCount), pause) << "level " << i + 1;
-                    }
+                    before.startPoint = 60;
+                    const LevelsMet expected = passByPass(before, levels, *lists);
+
                     ScanState atOnce = before;
-                    countLevels(atOnce, levels);
-                    EXPECT_EQ(atOnce.levelCount, passByPass.levelCount);
-                    EXPECT_EQ(atOnce.runMode, passByPass.runMode);
+                    const LevelNumbering numbering = countLevels(atOnce, levels);
+                    EXPECT_EQ(atOnce.levelCount, expected.after.levelCount);
+                    EXPECT_EQ(atOnce.runMode, expected.after.runMode);
+                    EXPECT_EQ(numbering.countBefore, count);
+                    EXPECT_EQ(numbering.startPoint, 60);
+                    std::vector<std::int32_t> pausedAfter;
+                    for (std::int32_t level = count + 1; level <= count + levels; ++level) {
+                        if (numbering.pausesAfter(level)) pausedAfter.push_back(level);
+                    }
+                    EXPECT_EQ(pausedAfter, expected.pausedAfter);
                 }
             }
         }

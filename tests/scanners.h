@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "block_lines/block_lines.h"
+#include "fast_scan/chunk_pool.h"
 #include "fast_scan/fast_scan.h"
 #include "scan/scan_range.h"
 
@@ -19,11 +19,11 @@ enum class ScanKind { kStraightforward, kOneThread, kThreaded };
 
 inline FastScanOptions optionsFor(ScanKind kind) {
     FastScanOptions options;
-    if (kind == ScanKind::kOneThread) options.threads = 1;
+    if (kind == ScanKind::kOneThread) options.lanes = 1;
     if (kind == ScanKind::kThreaded) {
-        options.threads = 3;
+        options.lanes = 3;
         options.blockSize = 4096;
-        options.chunkBytes = 2 * BlockLines::kLeastCapacity;
+        options.chunkBytes = kLeastChunkBytes;
     }
     return options;
 }

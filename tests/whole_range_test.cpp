@@ -46,7 +46,7 @@ private:
 
 TEST(WholeRange, FromOneInRunModeZeroOnTwoThreads) {
     FastScanOptions options;
-    options.threads = 2;
+    options.lanes = 2;
     FastScan scan(options);
     HashingSystem system;
     system.input = "0\n1\n";

@@ -19,7 +19,7 @@ namespace hladiny {
 
 struct BlockFacts {
     explicit BlockFacts(std::uint32_t blockSize)
-        : screened(blockSize / 64), abundant(blockSize / 64), weird(blockSize / 64) {}
+        : screened(blockSize / 64), abundant(blockSize / 64), levels(blockSize / 64) {}
 
     // The facts of the `count` numbers from `first`: no abundant numbers
     // and no levels yet. The screened words are left to the pass rule,
@@ -27,9 +27,9 @@ struct BlockFacts {
     void clear(std::uint32_t firstNumber, std::uint32_t numbers) {
         first = firstNumber;
         count = numbers;
-        levels = 0;
+        levelCount = 0;
         std::fill_n(abundant.begin(), words(), 0);
-        std::fill_n(weird.begin(), words(), 0);
+        std::fill_n(levels.begin(), words(), 0);
     }
     std::uint32_t words() const { return (count + 63) / 64; }
 
@@ -37,8 +37,8 @@ struct BlockFacts {
     std::uint32_t count = 0;  // numbers in the block
     std::vector<std::uint64_t> screened;  // screened at the head of its pass
     std::vector<std::uint64_t> abundant;  // examined in full and abundant
-    std::vector<std::uint64_t> weird;     // of those, the levels
-    std::int32_t levels = 0;
+    std::vector<std::uint64_t> levels;    // of those, the levels
+    std::int32_t levelCount = 0;          // the bits set in levels
 };
 
 // Where the facts of a block come from: the scan generates them

@@ -6,7 +6,7 @@
 
 #include "block_facts/tuning.h"
 #include "debug_check.h"
-#include "scan/screening_step.h"
+#include "rules/pass_rule.h"
 
 namespace hladiny {
 namespace {
@@ -123,7 +123,7 @@ const BlockFacts& GeneratedFacts::workOut(BlockFacts& facts, std::uint32_t block
     if (first + (count - 1) > tables_->search.searchedUpTo()) searchFor(blocks_.last(), first);
 
     // 1. The screen bits; 2. the candidates of the block and their kind,
-    // straight into the abundant and weird words; 3. the pass rule.
+    // straight into the abundant and level words; 3. the pass rule.
     facts.clear(first, count);
     tables_->screen.divisible(first, count, divisible_.data());
     walkBuckets(facts, block);
@@ -142,7 +142,7 @@ void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
             primes.prefetch(entries[i].q);
         }
         for (std::uint32_t i = 0; i < entryCount; ++i) {
-            facts.levels += walkMembers(facts, entries[i].prefix, entries[i].q);
+            facts.levelCount += walkMembers(facts, entries[i].prefix, entries[i].q);
         }
     });
     const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
@@ -150,8 +150,8 @@ void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
         const RepeatedPrimeMember& member = repeated[r - 1];
         setBit(facts.abundant, member.n - facts.first);
         if (tables_->rule.repeatedPrimeWeird(member.prefix)) {
-            setBit(facts.weird, member.n - facts.first);
-            ++facts.levels;
+            setBit(facts.levels, member.n - facts.first);
+            ++facts.levelCount;
         }
     }
     repeatedBucket_[block] = 0;
@@ -180,7 +180,7 @@ std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index,
             bool weird = q >= prefix.weirdFrom;
             if (!weird && q >= prefix.semiperfectBelow) weird = tables_->rule.weird(index, q);
             if (weird) {
-                setBit(facts.weird, offset);
+                setBit(facts.levels, offset);
                 ++levels;
             }
         }

@@ -6,15 +6,14 @@
 #include <cstring>
 
 #include "debug_check.h"
-#include "scan/levels.h"
-#include "scan/report_lines.h"
+#include "rules/report_lines.h"
 
 namespace hladiny {
 
-void BlockLines::start(const BlockFacts& facts, const ScanState& before) {
+void BlockLines::start(const BlockFacts& facts, const LevelNumbering& numbering) {
     facts_ = &facts;
-    before_ = before;
-    levelCount_ = before.levelCount;
+    numbering_ = numbering;
+    levelCount_ = numbering.countBefore;
     word_ = 0;
     bit_ = 0;
     number_ = DecimalNumber(facts.first);
@@ -22,20 +21,20 @@ void BlockLines::start(const BlockFacts& facts, const ScanState& before) {
 }
 
 // The rare end of a pass: the abundance line, and for a level the level
-// line, noting whether the run waits after it (paused_). Kept out of the
+// line, noting whether the run pauses after it (paused_). Kept out of the
 // loop so that the loop stays small.
-[[gnu::noinline]] char* BlockLines::writePassEnd(char* out, std::int32_t number, bool weird) {
+[[gnu::noinline]] char* BlockLines::writePassEnd(char* out, std::int32_t number, bool level) {
     ByteWriter writer{out};
     writeAbundanceLine(writer, number);
-    if (weird) {
+    if (level) {
         ++levelCount_;
-        writeLevelLine(writer, number, levelCount_, before_.startPoint);
-        paused_ = pausesAfterLevel(before_, levelCount_);
+        writeLevelLine(writer, number, levelCount_, numbering_.startPoint);
+        paused_ = numbering_.pausesAfter(levelCount_);
     }
     return writer.at;
 }
 
-BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
+BlockLines::BufferEnd BlockLines::write(char*& outAt, char* end) {
     // The number's pieces in locals: the compiler keeps them in registers,
     // where a member would go back to memory every number and the next
     // number's load would wait on that store. The number itself is never
@@ -68,7 +67,7 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
                 bit_ = 0;
                 low_ = low;
                 outAt = out;
-                return Stop::kFull;
+                return BufferEnd::kFull;
             }
         }
         std::uint32_t j = from;
@@ -82,13 +81,13 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
             } else {
                 std::memcpy(out, low->text, kLowDigits);
                 out += low->digits();
-                std::memcpy(out, kScreenedLineTail.text, kTailPiece);
-                out += kScreenedLineTail.length;
+                std::memcpy(out, kReliableLineTail.text, kTailPiece);
+                out += kReliableLineTail.length;
             }
             if ((abundant >> j) & 1u) [[unlikely]] {
                 const auto n = static_cast<std::int32_t>(facts.first + w * 64 + j);
-                out = writePassEnd(out, n, ((facts.weird[w] >> j) & 1u) != 0);
-                // After a level line where the run waits, this number is the
+                out = writePassEnd(out, n, ((facts.levels[w] >> j) & 1u) != 0);
+                // After a level line where the run pauses, this number is the
                 // last of this call.
                 if (paused_) to = 0;
             }
@@ -108,15 +107,15 @@ BlockLines::Stop BlockLines::write(char*& outAt, char* end) {
             bit_ = j;
             low_ = low;
             outAt = out;
-            return Stop::kPause;
+            return BufferEnd::kPause;
         }
     }
-    HLADINY_ASSERT(levelCount_ == before_.levelCount + facts.levels);
+    HLADINY_ASSERT(levelCount_ == numbering_.countBefore + facts.levelCount);
     word_ = words;
     bit_ = 0;
     low_ = low;
     outAt = out;
-    return Stop::kBlockEnd;
+    return BufferEnd::kBlockEnd;
 }
 
 }  // namespace hladiny

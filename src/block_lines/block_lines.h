@@ -5,10 +5,10 @@
 // it, else its number line; after an abundant number its abundance line,
 // and after a level its level line. The bytes are those that the passes of
 // scanRange write. Writing stops where the buffer runs short, right after a
-// level line after which the run waits for Enter, and at the end of the
-// block; the caller writes the lines out (and makes the pause) and goes on
-// with the next call. Only whole lines are ever in a buffer, and writing
-// itself never waits for anything.
+// level line after which the run pauses, and at the end of the block; the
+// caller writes the lines out (and makes the pause) and goes on with the
+// next call. Only whole lines are ever in a buffer, and writing itself
+// never waits for anything.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@
 #include "block_facts/block_facts.h"
 #include "block_lines/decimal_number.h"
 #include "block_lines/line_pieces.h"
-#include "scan/scan_state.h"
+#include "rules/level_counting.h"
 
 namespace hladiny {
 
@@ -28,27 +28,31 @@ public:
     // has at least this capacity.
     static constexpr std::size_t kLeastCapacity = 64 * (kMaxScanLineWrite + kMaxPassEndBytes);
 
-    enum class Stop {
+    // Why the lines in a buffer end where they end.
+    enum class BufferEnd {
         kFull,      // the buffer holds no more whole words' lines
-        kPause,     // the last line is a level line after which the run waits
+        kPause,     // the last line is a level line after which the run pauses
         kBlockEnd,  // the block's lines are all written
     };
 
-    // The lines of the block `facts`, from its first number; `before` is the
-    // scan's state before the block (its level count, run mode, wanted
-    // level and start point; passes after the first only).
-    void start(const BlockFacts& facts, const ScanState& before);
+    // The lines of the block `facts`, from its first number, numbered and
+    // paused as `numbering` says (from the counting of the block's levels).
+    void start(const BlockFacts& facts, const LevelNumbering& numbering);
+
+    // From here on the block's lines pause nowhere (the input has ended, so
+    // every pause would return at once).
+    void endPauses() { numbering_.firstPaused = LevelNumbering::kNoPause; }
 
     // Writes the next lines from `out` on, within `end`, and moves `out`
-    // past them; gives why it stopped. After kPause the next call may go on
-    // in the same buffer.
-    Stop write(char*& out, char* end);
+    // past them; gives why they end there. After kPause the next call may go
+    // on in the same buffer.
+    BufferEnd write(char*& out, char* end);
 
 private:
-    char* writePassEnd(char* out, std::int32_t number, bool weird);
+    char* writePassEnd(char* out, std::int32_t number, bool level);
 
     const BlockFacts* facts_ = nullptr;
-    ScanState before_;
+    LevelNumbering numbering_;
     std::int32_t levelCount_ = 0;  // the levels before the block and those written
     bool paused_ = false;          // the last level line written ends with a pause
     std::uint32_t word_ = 0;       // where the next call goes on

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/line_end.h"
+#include "line_end.h"
 #include "block_lines/line_pieces.h"
-#include "scan/report_lines.h"
+#include "rules/report_lines.h"
 
 namespace hladiny {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/line_end.h"
-#include "scan/report_lines.h"
+#include "line_end.h"
+#include "rules/report_lines.h"
 
 namespace hladiny {
 
@@ -37,8 +37,8 @@ constexpr LineTail makeLineTail(std::string_view text) {
     return tail;
 }
 
-inline constexpr LineTail kScreenedLineTail = makeLineTail(kReliableTail);
-static_assert(kScreenedLineTail.length <= kTailPiece);
+inline constexpr LineTail kReliableLineTail = makeLineTail(kReliableTail);
+static_assert(kReliableLineTail.length <= kTailPiece);
 
 // A signed 32-bit number takes at most 11 bytes, a scanned one (1 to
 // 1222000001) at most 10.
@@ -60,7 +60,7 @@ static_assert(kLineHead.size() + kMaxScannedNumberBytes <= kNumberTextWrite);
 // A number or reliable-value line: the most bytes it takes, and the most it
 // writes (its last piece may run past its end; the next line overwrites it).
 inline constexpr std::size_t kMaxScanLineBytes =
-    kLineHead.size() + kMaxScannedNumberBytes + kScreenedLineTail.length;
+    kLineHead.size() + kMaxScannedNumberBytes + kReliableLineTail.length;
 inline constexpr std::size_t kMaxScanLineWrite =
     kLineHead.size() + kMaxScannedNumberBytes + std::max(kTailPiece, kLowDigitsPiece);
 static_assert(kMaxScanLineBytes <= kMaxScanLineWrite);

@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "console/failure.h"
-#include "console/line_end.h"
+#include "line_end.h"
 #include "console/system_calls.h"
 
 namespace hladiny {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "console/line_end.h"
+#include "line_end.h"
 
 namespace hladiny {
 namespace {

@@ -4,25 +4,30 @@
 // Every lane has chunks of its own: a ring of free ones that it takes from,
 // and a ring of filled ones that the dialogue thread writes out in order
 // and then gives back. Since no lane takes another's chunks, a lane that
-// runs ahead can never starve the block that is being written out. Each
-// lane also has a spare chunk, written into and thrown away once the scan
-// has stopped (after a failure), so that a worker never waits for a chunk
-// that will not come back.
+// runs ahead can never starve the block that is being written out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-#include "debug_check.h"
 #include "block_lines/block_lines.h"
+#include "debug_check.h"
+#include "fast_scan/pipeline_resources.h"
 
 namespace hladiny {
+
+// The least chunk: twice the space that a word of a block's lines may need
+// (BlockLines::kLeastCapacity). A lane ends a chunk as full only when less
+// than that space is left in it, so every full chunk holds at least that
+// much, and the writes stay large however small the chunks must be.
+inline constexpr std::size_t kLeastChunkBytes = 2 * BlockLines::kLeastCapacity;
 
 struct Chunk {
     char* bytes = nullptr;
     std::size_t size = 0;  // bytes of whole lines in it
-    BlockLines::Stop end = BlockLines::Stop::kFull;  // why the lane's writing stopped there
+    BlockLines::BufferEnd end = BlockLines::BufferEnd::kFull;  // why its lines end there
 };
 
 // A fixed ring of chunks, sized once.
@@ -54,14 +59,15 @@ public:
     // Two chunks per lane at least: one being filled, one being written out.
     static constexpr std::size_t kLeastPerLane = 2;
 
-    // Chunks of `chunkBytes` for `lanes` lanes: as many per lane as fit in
-    // `poolBytes` with the spare chunks, and kLeastPerLane where fewer fit.
-    // False when the memory cannot be had; the pool is then empty.
-    bool setUp(std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) noexcept {
-        const std::size_t fit = poolBytes / chunkBytes / lanes;
-        const std::size_t perLane = fit > kLeastPerLane ? fit - 1 : kLeastPerLane;
+    // Chunks of `chunkBytes` for `lanes` lanes from `resources`: as many per
+    // lane as fit in `poolBytes`, and kLeastPerLane where fewer fit. False
+    // when the memory cannot be had; the pool is then empty.
+    bool setUp(PipelineResources& resources, std::size_t lanes, std::size_t chunkBytes,
+               std::size_t poolBytes) noexcept {
+        const std::size_t perLane = std::max(poolBytes / chunkBytes / lanes, kLeastPerLane);
         try {
-            memory_.reset(new char[(perLane + 1) * lanes * chunkBytes]);
+            memory_.reset();
+            memory_ = resources.memory(perLane * lanes * chunkBytes);
             filled_.assign(lanes, {});
             free_.assign(lanes, {});
             for (std::size_t lane = 0; lane < lanes; ++lane) {
@@ -80,7 +86,6 @@ public:
                 free_[lane].push({memory_.get() + (lane * perLane + i) * chunkBytes, 0, {}});
             }
         }
-        spare_ = memory_.get() + perLane * lanes * chunkBytes;
         return true;
     }
 
@@ -89,14 +94,12 @@ public:
     const ChunkRing& filled(std::size_t lane) const { return filled_[lane]; }
     ChunkRing& free(std::size_t lane) { return free_[lane]; }
     const ChunkRing& free(std::size_t lane) const { return free_[lane]; }
-    char* spare(std::size_t lane) { return spare_ + lane * chunkBytes_; }
 
 private:
     std::unique_ptr<char[]> memory_;
     std::size_t chunkBytes_ = 0;
     std::vector<ChunkRing> filled_;
     std::vector<ChunkRing> free_;
-    char* spare_ = nullptr;
 };
 
 }  // namespace hladiny

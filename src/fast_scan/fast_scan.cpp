@@ -6,7 +6,7 @@
 #include <new>
 
 #include "block_facts/generated_facts.h"
-#include "block_lines/block_lines.h"
+#include "fast_scan/chunk_pool.h"
 #include "console/system_calls.h"
 #include "fast_scan/scan_pipeline.h"
 #include "fast_scan/tuning.h"
@@ -23,7 +23,7 @@ unsigned laneCount(unsigned asked) {
 }  // namespace
 
 FastScan::FastScan(const FastScanOptions& options) : options_(options) {
-    const unsigned lanes = laneCount(options.threads);
+    const unsigned lanes = laneCount(options.lanes);
     std::unique_ptr<BlockFactsSource> source =
         options.makeSource ? options.makeSource() : std::make_unique<GeneratedFacts>();
     facts_ = std::make_unique<SharedFacts>(std::move(source), options.blockSize, lanes);
@@ -45,9 +45,9 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // the pass before it.
     PipelineJob job;
     job.blocks = BlockRange(static_cast<std::uint32_t>(state.current), kLastExamined, options_.blockSize);
-    job.chunkBytes = std::max(options_.chunkBytes != 0 ? options_.chunkBytes : io.writeSize(),
-                              2 * BlockLines::kLeastCapacity);
+    job.chunkBytes = std::max(options_.chunkBytes != 0 ? options_.chunkBytes : io.writeSize(), kLeastChunkBytes);
     job.poolBytes = kPoolBytes;
+    job.resources = options_.resources != nullptr ? options_.resources : &systemResources();
 
     // Where memory is short even for one lane's tables and chunks, the rest
     // of the scan goes the straightforward way: the same passes, nothing of

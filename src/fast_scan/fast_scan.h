@@ -21,6 +21,7 @@
 
 #include "block_facts/block_facts.h"
 #include "block_facts/tuning.h"
+#include "fast_scan/pipeline_resources.h"
 #include "fast_scan/shared_facts.h"
 #include "scan/scanner.h"
 
@@ -29,18 +30,20 @@ namespace hladiny {
 struct FastScanOptions {
     // Numbers per block: a multiple of 64 (block_facts/tuning.h).
     std::uint32_t blockSize = kBlockSize;
-    // Threads that do the blocks, the dialogue thread among them: one per
-    // processor that the process may use by default (up to kMostLanes); 1
-    // for the dialogue thread alone; more for that many, whatever the
-    // machine.
+    // Lanes, the dialogue thread among them: one per processor that the
+    // process may use by default (up to kMostLanes); 1 for the dialogue
+    // thread alone; more for that many, whatever the machine.
     static constexpr unsigned kOnePerProcessor = 0;
-    unsigned threads = kOnePerProcessor;
+    unsigned lanes = kOnePerProcessor;
     // Bytes per chunk of lines: 0 for the console's write size (the pipe's
-    // buffer, or 1 MiB).
+    // buffer, or 1 MiB); at least kLeastChunkBytes (fast_scan/chunk_pool.h).
     std::size_t chunkBytes = 0;
     // Where the lanes' facts come from; by default a GeneratedFacts (the
     // candidates from their prefixes).
     std::function<std::unique_ptr<BlockFactsSource>()> makeSource;
+    // Where the pipeline's threads and chunks come from; null for the
+    // system's (the tests hand in resources that run short).
+    PipelineResources* resources = nullptr;
 };
 
 class FastScan final : public Scanner {

@@ -1,5 +1,5 @@
-// ScanPipeline: the lanes on their threads, the counting in block order,
-// and the dialogue thread's loop that writes the chunks out in order.
+// ScanPipeline: a lane's step, the workers' loop over it, and the dialogue
+// thread's loop that writes the chunks out in order between lane 0's steps.
 #include "fast_scan/scan_pipeline.h"
 
 #include <atomic>
@@ -7,42 +7,59 @@
 #include <exception>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "block_lines/block_lines.h"
 #include "debug_check.h"
 #include "fast_scan/chunk_pool.h"
-#include "scan/levels.h"
+#include "rules/level_counting.h"
 
 namespace hladiny {
 namespace {
 
-using Stop = BlockLines::Stop;
+using BufferEnd = BlockLines::BufferEnd;
+
+// Where a lane stands in its blocks; its step moves it on.
+struct Lane {
+    explicit Lane(std::uint32_t lane) : index(lane), block(lane) {}
+
+    std::uint32_t index;                // lane l of L takes blocks l, l + L, ...
+    std::uint32_t block;                // the block it is at
+    const BlockFacts* facts = nullptr;  // the block's facts, once collected
+    bool counted = false;               // its levels counted; its lines being written
+    BlockLines lines;
+};
+
+enum class Step {
+    kMoved,     // the lane went on: a block collected and counted, or a chunk filled
+    kMustWait,  // it cannot go on until something changes
+    kDone,      // no blocks left, or the pipeline has aborted
+};
 
 class Pipeline {
 public:
     Pipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch, const PipelineJob& job,
              ScanState& state, ConsoleIO& io)
-        : facts_(facts), scratch_(scratch), laneCount_(scratch.size()), job_(job), state_(state), io_(io),
-          blocks_(job.blocks.blocks()) {
+        : facts_(facts), scratch_(scratch), laneCount_(static_cast<std::uint32_t>(scratch.size())), job_(job),
+          state_(state), io_(io), blocks_(job.blocks.blocks()) {
         // Input that ended before the scan ends every pause at once.
         pausesEnded_.store(io.inputEnded(), std::memory_order_relaxed);
     }
 
-    ~Pipeline() { stopWorkers(); }
+    ~Pipeline() { abortAndJoin(); }
 
     // The chunks of every lane, with less where memory is short: the lanes
     // first with the fewest chunks they can do with, smaller and smaller,
-    // down to the least a chunk must hold; then one lane the same way. False
-    // when not even that can be had.
+    // down to the least chunk; then one lane the same way. False when not
+    // even that can be had.
     bool setUp() noexcept {
-        if (pool_.setUp(laneCount_, job_.chunkBytes, job_.poolBytes)) return true;
-        for (const std::size_t lanes : {laneCount_, std::size_t{1}}) {
-            for (std::size_t chunkBytes = job_.chunkBytes; chunkBytes >= 2 * BlockLines::kLeastCapacity;
-                 chunkBytes /= 2) {
-                if (pool_.setUp(lanes, chunkBytes, 0)) {  // the least chunks per lane
+        PipelineResources& resources = *job_.resources;
+        if (pool_.setUp(resources, laneCount_, job_.chunkBytes, job_.poolBytes)) return true;
+        for (const std::uint32_t lanes : {laneCount_, 1u}) {
+            for (std::size_t chunkBytes = job_.chunkBytes; chunkBytes >= kLeastChunkBytes; chunkBytes /= 2) {
+                if (pool_.setUp(resources, lanes, chunkBytes, 0)) {  // the least chunks per lane
+                    std::lock_guard lock(mutex_);
                     laneCount_ = lanes;
                     return true;
                 }
@@ -61,9 +78,9 @@ public:
         } catch (const std::bad_alloc&) {
             laneCount_ = 1;
         }
-        for (std::size_t lane = 1; lane < laneCount_; ++lane) {
+        for (std::uint32_t lane = 1; lane < laneCount_; ++lane) {
             try {
-                workers_.emplace_back([this, lane] { workOrStop(lane); });
+                workers_.push_back(job_.resources->startThread([this, lane] { workOrAbort(lane); }));
             } catch (const std::exception&) {  // std::system_error, std::bad_alloc
                 std::lock_guard lock(mutex_);
                 laneCount_ = lane;  // no block has been handed out yet
@@ -72,136 +89,164 @@ public:
         }
     }
 
-    // The lanes, settled by now (a lane without chunks ends at once), begin.
+    // The lanes, settled by now (a worker beyond the lane count ends at
+    // once), begin.
     void begin() {
         {
             std::lock_guard lock(mutex_);
             started_ = true;
+            ++changes_;
         }
-        wake_.notify_all();
+        changed_.notify_all();
     }
 
     // The dialogue thread's loop: the next chunk in order written out, else
-    // a chunk of lane 0's filled, else a wait for the other lanes. What a
-    // worker threw (nothing does, with everything allocated before) is
-    // thrown here, once every worker has ended.
+    // lane 0's next step, else a wait for the other lanes. What a worker
+    // threw (nothing does, with everything allocated before) is thrown here,
+    // once every worker has ended.
     void run() {
+        Lane lane(0);
         for (;;) {
             if (writeOutNext()) continue;
             if (finished()) break;
-            if (fillLaneZero()) continue;
+            std::uint64_t seen = 0;
+            const Step step = takeStep(lane, seen);
+            if (step == Step::kMoved) continue;
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || nextChunkReady() || laneZeroCanGoOn(); });
+            if (step == Step::kDone) seen = changes_;  // lane 0 is through: wait for the others
+            changed_.wait(lock, [&] { return aborted_ || changes_ != seen || nextChunkReady(); });
         }
-        for (std::thread& worker : workers_) worker.join();
-        workers_.clear();
+        joinWorkers();
         if (thrown_) std::rethrow_exception(thrown_);
         state_.current = static_cast<std::int32_t>(job_.blocks.last()) + 1;
     }
 
 private:
-    // A lane's work; whatever it throws stops the pipeline and is kept for
-    // the dialogue thread, so that no exception leaves a thread.
-    void workOrStop(std::size_t lane) noexcept {
+    // --- A lane's step, the same for every lane ---
+
+    // The lane's next step, never waiting: the block collected and counted
+    // in its turn, or the next chunk of its lines filled. On kMustWait,
+    // `seen` is the count of changes when it found it could not go on.
+    Step takeStep(Lane& lane, std::uint64_t& seen) {
+        if (lane.block >= blocks_) return Step::kDone;
+        return lane.counted ? fillChunk(lane, seen) : countBlock(lane, seen);
+    }
+
+    // The block's facts collected, then, when the blocks before it are
+    // counted, its levels counted into the scan state and its lines begun.
+    Step countBlock(Lane& lane, std::uint64_t& seen) {
+        if (lane.facts == nullptr) lane.facts = &facts_.collect(*scratch_[lane.index], lane.block);
+        LevelNumbering numbering;
+        {
+            std::lock_guard lock(mutex_);
+            if (aborted_) return Step::kDone;
+            if (countedBlocks_ != lane.block) {
+                seen = changes_;
+                return Step::kMustWait;
+            }
+            numbering = countLevels(state_, lane.facts->levelCount);
+            ++countedBlocks_;
+            ++changes_;
+        }
+        changed_.notify_all();
+        lane.lines.start(*lane.facts, numbering);
+        lane.counted = true;
+        return Step::kMoved;
+    }
+
+    // One free chunk of the lane's filled with the block's next lines and
+    // handed on to be written out. Once the input has ended, the lines pause
+    // nowhere.
+    Step fillChunk(Lane& lane, std::uint64_t& seen) {
+        Chunk chunk;
+        {
+            std::lock_guard lock(mutex_);
+            if (aborted_) return Step::kDone;
+            ChunkRing& free = pool_.free(lane.index);
+            if (free.empty()) {
+                seen = changes_;
+                return Step::kMustWait;
+            }
+            chunk = free.pop();
+        }
+        if (pausesEnded_.load(std::memory_order_relaxed)) lane.lines.endPauses();
+        char* out = chunk.bytes;
+        chunk.end = lane.lines.write(out, chunk.bytes + pool_.chunkBytes());
+        chunk.size = static_cast<std::size_t>(out - chunk.bytes);
+        {
+            std::lock_guard lock(mutex_);
+            if (aborted_) return Step::kDone;  // nobody writes it out any more
+            pool_.filled(lane.index).push(chunk);
+            ++changes_;
+        }
+        changed_.notify_all();
+        if (chunk.end == BufferEnd::kBlockEnd) {
+            lane.block += laneCount_;
+            lane.facts = nullptr;
+            lane.counted = false;
+        }
+        return Step::kMoved;
+    }
+
+    // --- The workers ---
+
+    // A worker's loop over its lane's step; whatever it throws aborts the
+    // pipeline and is kept for the dialogue thread, so that no exception
+    // leaves a thread.
+    void workOrAbort(std::uint32_t index) noexcept {
         try {
-            work(lane);
+            work(index);
         } catch (...) {
             {
                 std::lock_guard lock(mutex_);
                 if (!thrown_) thrown_ = std::current_exception();
-                stop_ = true;
+                aborted_ = true;
+                ++changes_;
             }
-            wake_.notify_all();
+            changed_.notify_all();
         }
     }
 
-    // A worker lane: its blocks one after another, each written into its
-    // chunks, waiting for its turn to count and for its chunks to come back.
-    void work(std::size_t lane) {
+    void work(std::uint32_t index) {
         {
             // The lane count is settled once every worker that could be had
-            // is started.
+            // is started and the chunks are set up.
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return started_ || stop_; });
-            if (stop_ || lane >= laneCount_) return;
+            changed_.wait(lock, [&] { return started_ || aborted_; });
+            if (aborted_ || index >= laneCount_) return;
         }
-        BlockLines lines;
-        const auto step = static_cast<std::uint32_t>(laneCount_);
-        for (auto block = static_cast<std::uint32_t>(lane); block < blocks_; block += step) {
-            const BlockFacts& facts = facts_.collect(*scratch_[lane], block);
-            std::optional<ScanState> before;
-            if (!waitFor([&] {
-                    before = countInTurn(block, facts);
-                    return before.has_value();
-                })) {
-                return;
+        Lane lane(index);
+        for (;;) {
+            std::uint64_t seen = 0;
+            const Step step = takeStep(lane, seen);
+            if (step == Step::kDone) return;
+            if (step == Step::kMustWait) {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return aborted_ || changes_ != seen; });
             }
-            wake_.notify_all();
-            lines.start(facts, *before);
-            Chunk chunk;
-            do {
-                chunk = fill(lines, waitForFreeChunk(lane));
-                push(lane, chunk);
-            } while (chunk.end != Stop::kBlockEnd);
         }
     }
 
-    // The block's next lines written into the chunk at `bytes`, up to where
-    // it is full, a pause, or the block's end. Once the input has ended
-    // every pause returns at once, and a chunk need not end at one.
-    Chunk fill(BlockLines& lines, char* bytes) const {
-        Chunk chunk{bytes, 0, Stop::kFull};
-        char* out = bytes;
-        do {
-            chunk.end = lines.write(out, bytes + pool_.chunkBytes());
-        } while (chunk.end == Stop::kPause && pausesEnded_.load(std::memory_order_relaxed));
-        chunk.size = static_cast<std::size_t>(out - bytes);
-        return chunk;
-    }
-
-    // Under the lock: when the blocks before `block` are counted, counts its
-    // levels into the scan state and gives the state before them.
-    std::optional<ScanState> countInTurn(std::uint32_t block, const BlockFacts& facts) {
-        if (countedBlocks_ != block) return std::nullopt;
-        const ScanState before = state_;
-        countLevels(state_, facts.levels);
-        ++countedBlocks_;
-        return before;
-    }
-
-    // Waits, under the lock, until `ready` holds; false once the pipeline
-    // stops. Worker lanes only: the dialogue thread never waits on a lane
-    // that may be waiting on it.
-    template <typename Ready>
-    bool waitFor(Ready ready) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || ready(); });
-        return !stop_;
-    }
-
-    // A free chunk of a worker lane; once the pipeline stops, the lane's
-    // spare chunk, written into and thrown away until the worker sees the
-    // stop.
-    char* waitForFreeChunk(std::size_t lane) {
-        if (!waitFor([&] { return !pool_.free(lane).empty(); })) return pool_.spare(lane);
-        std::lock_guard lock(mutex_);
-        return pool_.free(lane).pop().bytes;
-    }
-
-    void push(std::size_t lane, const Chunk& chunk) {
+    void abortAndJoin() {
         {
             std::lock_guard lock(mutex_);
-            if (stop_) return;  // nobody writes it out any more
-            pool_.filled(lane).push(chunk);
+            aborted_ = true;
+            ++changes_;
         }
-        if (lane != 0) wake_.notify_all();
+        changed_.notify_all();
+        joinWorkers();
     }
 
-    // --- The dialogue thread ---
+    void joinWorkers() {
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
+    }
+
+    // --- The dialogue thread's writing out ---
 
     bool finished() {
         std::lock_guard lock(mutex_);
-        return stop_ || nextToWriteOut_ == blocks_;
+        return aborted_ || nextToWriteOut_ == blocks_;
     }
 
     // Under the lock: whether the next chunk in block order is there.
@@ -209,15 +254,15 @@ private:
         return nextToWriteOut_ < blocks_ && !pool_.filled(nextToWriteOut_ % laneCount_).empty();
     }
 
-    // The one place where the scan's lines leave and its pauses are made:
-    // the next chunk in block order, when it is there, written out, and the
-    // pause it ends with. False when it is not there.
+    // Where the fast scan's lines after the first pass leave, and its pauses
+    // are made: the next chunk in block order, when it is there, written
+    // out, and the pause it ends with. False when it is not there.
     bool writeOutNext() {
         Chunk chunk;
-        std::size_t lane;
+        std::uint32_t lane;
         {
             std::lock_guard lock(mutex_);
-            if (stop_ || !nextChunkReady()) return false;
+            if (aborted_ || !nextChunkReady()) return false;
             lane = nextToWriteOut_ % laneCount_;
             chunk = pool_.filled(lane).pop();
         }
@@ -225,71 +270,20 @@ private:
         {
             std::lock_guard lock(mutex_);
             pool_.free(lane).push(chunk);
-            if (chunk.end == Stop::kBlockEnd) ++nextToWriteOut_;
+            if (chunk.end == BufferEnd::kBlockEnd) ++nextToWriteOut_;
+            ++changes_;
         }
-        if (lane != 0) wake_.notify_all();
-        if (chunk.end == Stop::kPause) {
+        if (lane != 0) changed_.notify_all();
+        if (chunk.end == BufferEnd::kPause) {
             waitForEnter(io_);
             if (io_.inputEnded()) pausesEnded_.store(true, std::memory_order_relaxed);
         }
         return true;
     }
 
-    // Under the lock: whether lane 0 can take its next step without waiting.
-    bool laneZeroCanGoOn() const {
-        if (laneZeroBlock_ >= blocks_) return false;
-        if (!laneZeroWriting_) return countedBlocks_ == laneZeroBlock_;
-        return !pool_.free(0).empty();
-    }
-
-    // Lane 0's next step, where it need not wait: its block's facts
-    // collected and its levels counted, or one chunk filled. False where it
-    // would wait (for its turn to count, or for a free chunk), or has no
-    // blocks left.
-    bool fillLaneZero() {
-        if (laneZeroBlock_ >= blocks_) return false;
-        if (!laneZeroWriting_) {
-            if (laneZeroFacts_ == nullptr) laneZeroFacts_ = &facts_.collect(*scratch_[0], laneZeroBlock_);
-            std::optional<ScanState> before;
-            {
-                std::lock_guard lock(mutex_);
-                before = countInTurn(laneZeroBlock_, *laneZeroFacts_);
-            }
-            if (!before) return false;
-            wake_.notify_all();
-            laneZeroLines_.start(*laneZeroFacts_, *before);
-            laneZeroWriting_ = true;
-            return true;
-        }
-        char* bytes;
-        {
-            std::lock_guard lock(mutex_);
-            if (pool_.free(0).empty()) return false;
-            bytes = pool_.free(0).pop().bytes;
-        }
-        const Chunk chunk = fill(laneZeroLines_, bytes);
-        push(0, chunk);
-        if (chunk.end == Stop::kBlockEnd) {
-            laneZeroWriting_ = false;
-            laneZeroFacts_ = nullptr;
-            laneZeroBlock_ += static_cast<std::uint32_t>(laneCount_);
-        }
-        return true;
-    }
-
-    void stopWorkers() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
-        workers_.clear();
-    }
-
     SharedFacts& facts_;
     std::vector<std::unique_ptr<BlockFacts>>& scratch_;
-    std::size_t laneCount_;
+    std::uint32_t laneCount_;  // settled before begin()
     const PipelineJob& job_;
     ScanState& state_;  // its count and run mode under the lock, until run() ends
     ConsoleIO& io_;
@@ -298,18 +292,16 @@ private:
     ChunkPool pool_;
 
     std::mutex mutex_;
-    std::condition_variable wake_;  // a chunk, a free chunk, a block counted, the start or the stop
+    // Every change that a waiting thread may wait for (a block counted, a
+    // chunk filled or freed, the start, the abort) adds one to changes_ and
+    // notifies: a thread that could not go on waits until the count moves.
+    std::condition_variable changed_;
+    std::uint64_t changes_ = 0;
     bool started_ = false;
-    bool stop_ = false;
+    bool aborted_ = false;
     std::uint32_t nextToWriteOut_ = 0;  // the block whose chunks are written out next
     std::uint32_t countedBlocks_ = 0;   // blocks whose levels are in the scan state
     std::atomic<bool> pausesEnded_{false};
-
-    // Lane 0, which the dialogue thread fills a chunk at a time.
-    std::uint32_t laneZeroBlock_ = 0;
-    const BlockFacts* laneZeroFacts_ = nullptr;
-    bool laneZeroWriting_ = false;
-    BlockLines laneZeroLines_;
 
     std::vector<std::thread> workers_;
     std::exception_ptr thrown_;  // what a lane threw, under the lock
@@ -319,8 +311,8 @@ private:
 
 bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch,
                      const PipelineJob& job, ScanState& state, ConsoleIO& io) {
-    HLADINY_ASSERT(!scratch.empty());
-    HLADINY_ASSERT(job.chunkBytes >= 2 * BlockLines::kLeastCapacity);
+    HLADINY_ASSERT(!scratch.empty() && job.resources != nullptr);
+    HLADINY_ASSERT(job.chunkBytes >= kLeastChunkBytes);
     HLADINY_ASSERT(job.blocks.passesBegin() == static_cast<std::uint32_t>(state.current));
     Pipeline pipeline(facts, scratch, job, state, io);
     pipeline.startWorkers();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "debug_check.h"
-#include "scan/screening_step.h"
+#include "rules/pass_rule.h"
 
 namespace hladiny {
 
@@ -55,8 +55,8 @@ const BlockFacts& SievedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
             if (kind == NumberKind::kNotAbundant) continue;
             facts.abundant[w] |= std::uint64_t{1} << j;
             if (kind == NumberKind::kWeird) {
-                facts.weird[w] |= std::uint64_t{1} << j;
-                ++facts.levels;
+                facts.levels[w] |= std::uint64_t{1} << j;
+                ++facts.levelCount;
             }
         }
     }

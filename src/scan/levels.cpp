@@ -2,7 +2,7 @@
 #include "scan/levels.h"
 
 #include "classify/subset_search.h"
-#include "scan/report_lines.h"
+#include "rules/report_lines.h"
 
 namespace hladiny {
 

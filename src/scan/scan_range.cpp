@@ -3,7 +3,7 @@
 
 #include "classify/divisor_list.h"
 #include "scan/levels.h"
-#include "scan/report_lines.h"
+#include "rules/report_lines.h"
 #include "scan/screening_step.h"
 
 namespace hladiny {

@@ -8,7 +8,7 @@
 
 #include "console/console_io.h"
 #include "scan/scanner.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 #include "scan/scan_storage.h"
 
 namespace hladiny {

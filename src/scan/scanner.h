@@ -6,7 +6,7 @@
 #pragma once
 
 #include "console/console_io.h"
-#include "scan/scan_state.h"
+#include "rules/scan_state.h"
 #include "scan/scan_storage.h"
 
 namespace hladiny {
