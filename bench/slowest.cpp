@@ -29,7 +29,7 @@ void prefixSearchSteps(std::uint32_t start) {
     std::uint32_t firstPrefixes = 0;
     std::uint32_t allPrefixes = 0;
     for (int round = 0; round < 20; ++round) {
-        PrefixTable table;
+        NodeTable table;
         PrefixSearch search(kLastExamined, table);
         auto begin = Clock::now();
         search.searchFirst(start + kFirstSearchReach);

@@ -1,9 +1,9 @@
 // HLADINY_ASSERT: a precondition checked in Debug and sanitizer builds.
 //
 // The hot paths state their preconditions (the subset search's input, the
-// space asked of an output buffer) as checks rather than comments. CMake turns
-// them on for Debug builds and for every sanitizer build (HLADINY_CHECKS);
-// in Release they cost nothing.
+// rings of chunks, the bounds of the prefix search) as checks rather than
+// comments. CMake turns them on for Debug builds and for every sanitizer
+// build (HLADINY_CHECKS); in Release they cost nothing.
 #pragma once
 
 #ifdef HLADINY_CHECKS

@@ -552,7 +552,7 @@ int threadsOf(pid_t pid) {
 // the dialogue thread among them: confined to one processor, as by taskset
 // or a container's set of processors, it has no other thread, whatever the
 // machine has. Counted at the first level's pause, when every lane is up.
-TEST(BinaryLanes, OneLaneAProcessorThatTheProcessMayUse) {
+TEST(BinaryLanes, OneLanePerProcessorThatTheProcessMayUse) {
     cpu_set_t own;
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
     int first = 0;

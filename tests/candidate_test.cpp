@@ -11,7 +11,7 @@
 #include "candidates/divisor_subset_sum.h"
 #include "candidates/member_rule.h"
 #include "candidates/prefix_search.h"
-#include "candidates/prefix_table.h"
+#include "candidates/node_table.h"
 #include "candidates/prime_bits.h"
 #include "candidates/small_primes.h"
 #include "candidates/tuning.h"
@@ -34,7 +34,7 @@ struct Prefixes {
     explicit Prefixes(std::uint32_t last, std::uint32_t firstBound = 0) : search(last, table) {
         search.searchFirst(firstBound != 0 ? firstBound : last);
     }
-    PrefixTable table;
+    NodeTable table;
     PrefixSearch search;
 };
 
@@ -49,11 +49,11 @@ struct Candidate {
 // Every candidate that the prefixes give, in order: the members m q and the
 // members m P(m).
 std::vector<Candidate> candidatesFromPrefixes(const Prefixes& prefixes) {
-    const PrefixTable& table = prefixes.table;
+    const NodeTable& table = prefixes.table;
     PrimeBits primes(prefixes.search.largestMemberPrime());
     std::vector<Candidate> found;
     for (std::uint32_t i = 1; i < table.size(); ++i) {
-        const Prefix& prefix = table[i];
+        const SearchNode& prefix = table[i];
         if (prefix.qHigh <= prefix.largestPrime) continue;
         for (std::uint32_t q = primes.nextPrime(prefix.largestPrime + 1u); q <= prefix.qHigh;
              q = primes.nextPrime(q + 1)) {
@@ -155,7 +155,7 @@ TEST(PrefixSearch, TheWholeRangeHasItsKnownCountsAndBounds) {
     EXPECT_EQ(std::count(withCandidates.begin(), withCandidates.end(), true), 42071);
 }
 
-TEST(PrefixTable, FactorsOfAPrefixFromItsParents) {
+TEST(NodeTable, FactorsOfAPrefixFromItsParents) {
     const Prefixes prefixes(1000000);
     Factorization factors;
     for (std::uint32_t i = 1; i < prefixes.table.size(); i += 97) {
@@ -204,8 +204,8 @@ struct Outcome {
     std::uint64_t members;
 };
 
-Outcome decide(const PrefixTable& searched, std::uint32_t m, std::uint32_t q) {
-    PrefixTable table = searched;  // nothing learned yet of any prefix
+Outcome decide(const NodeTable& searched, std::uint32_t m, std::uint32_t q) {
+    NodeTable table = searched;  // nothing learned yet of any prefix
     std::uint32_t index = 1;
     while (index < table.size() && table[index].m != m) ++index;
     EXPECT_LT(index, table.size()) << m << " is no prefix";
@@ -262,8 +262,8 @@ TEST(MemberRule, AMultipleOfAPerfectPrefixIsSemiperfectWithoutASearch) {
     std::uint32_t child = 1;
     while (child < prefixes.table.size() && prefixes.table[prefixes.table[child].parent].m != 8128) ++child;
     ASSERT_LT(child, prefixes.table.size());
-    const Prefix& prefix = prefixes.table[child];
-    ASSERT_EQ(prefix.kind, PrefixKind::kAbundant);
+    const SearchNode& prefix = prefixes.table[child];
+    ASSERT_EQ(prefix.kind, NodeKind::kAbundant);
     MemberRule rule(prefixes.table);
     SearchCounts searches;
     rule.observe(&searches);
@@ -271,7 +271,7 @@ TEST(MemberRule, AMultipleOfAPerfectPrefixIsSemiperfectWithoutASearch) {
     ASSERT_LE(q, prefix.qHigh);
     EXPECT_FALSE(rule.weird(child, q));
     EXPECT_EQ(searches.kinds, 0u);
-    EXPECT_EQ(prefixes.table[child].kind, PrefixKind::kSemiperfect);
+    EXPECT_EQ(prefixes.table[child].kind, NodeKind::kSemiperfect);
     EXPECT_EQ(prefixes.table[child].semiperfectBelow, kEveryQ);
 }
 
@@ -280,7 +280,7 @@ TEST(MemberRule, AMultipleOfAPerfectPrefixIsSemiperfectWithoutASearch) {
 // what it learns of a prefix carries from member to member.
 TEST(MemberRule, AgreesWithTheSearchOfEveryMember) {
     Prefixes prefixes(20000000);
-    PrefixTable& table = prefixes.table;
+    NodeTable& table = prefixes.table;
     PrimeBits primes(prefixes.search.largestMemberPrime());
     MemberRule rule(table);
     OddDivisorWork work;

@@ -4,13 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
 #include <random>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "fast_scan/chunk_pool.h"
+#include "fast_scan/pipeline_resources.h"
 #include "fast_scan/shared_facts.h"
+#include "fast_scan/tuning.h"
 #include "fake_system.h"
 #include "scanners.h"
 
@@ -227,6 +237,101 @@ TEST_P(FastScanKind, NoWriteIsLargerThanThePipeHolds) {
     }
 }
 
+// --- Where threads or memory run short --------------------------------------
+
+// Resources that run short: no more than `mostThreads` threads alive at
+// once, and no memory block above `mostBytes`. They keep what they refused
+// and granted.
+class ShortResources final : public PipelineResources {
+public:
+    ShortResources(int mostThreads, std::size_t mostBytes) : mostThreads_(mostThreads), mostBytes_(mostBytes) {}
+
+    std::thread startThread(std::function<void()> work) override {
+        if (live_.load() >= mostThreads_) {
+            ++refusedThreads;
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        ++live_;
+        return std::thread([this, work = std::move(work)] {
+            work();
+            --live_;
+        });
+    }
+    std::unique_ptr<char[]> memory(std::size_t bytes) override {
+        if (bytes > mostBytes_) throw std::bad_alloc();
+        granted.push_back(bytes);
+        return std::unique_ptr<char[]>(new char[bytes]);
+    }
+
+    int refusedThreads = 0;
+    std::vector<std::size_t> granted;
+
+private:
+    const int mostThreads_;
+    const std::size_t mostBytes_;
+    std::atomic<int> live_{0};
+};
+
+struct Fallback {
+    const char* name;
+    int mostThreads;
+    std::size_t mostBytes;
+    std::size_t lastGranted;  // the chunks' memory the scans end up with; 0: none
+};
+
+void PrintTo(const Fallback& fallback, std::ostream* out) { *out << fallback.name; }
+
+// Three lanes and chunks of four times the least (K), where the threads or
+// the memory run short: the pipeline does with fewer lanes, smaller chunks,
+// or goes the straightforward way, and writes the same bytes and pauses at
+// the same places. Run under ThreadSanitizer too (make test-threads).
+class FastScanFallback : public ::testing::TestWithParam<Fallback> {};
+
+TEST_P(FastScanFallback, GivesTheSameBytesAndPausesAsTheStraightforwardScan) {
+    const Fallback& fallback = GetParam();
+    ShortResources resources(fallback.mostThreads, fallback.mostBytes);
+    FastScanOptions options;
+    options.lanes = 3;
+    options.blockSize = 4096;
+    options.chunkBytes = 4 * kLeastChunkBytes;
+    options.resources = &resources;
+    FastScan fastScan(options);
+
+    expectSameBytes(fastScan, 1, 60000 / kScale);
+    // Run mode 1 where the level 7192 begins the second block.
+    const std::string input = "1\r\n3095\r\n" + std::string(24, '\n');
+    const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input);
+    const Waits fast = outputAtEachWait(fastScan, input);
+    ASSERT_EQ(reference.seen.size(), fast.seen.size());
+    for (std::size_t i = 0; i < reference.seen.size(); ++i) ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << i;
+    EXPECT_TRUE(reference.end.output == fast.end.output);
+    EXPECT_EQ(reference.end.error, fast.end.error);
+    EXPECT_EQ(reference.end.status, fast.end.status);
+
+    // The way it went.
+    EXPECT_EQ(resources.refusedThreads > 0, fallback.mostThreads < 2);
+    if (fallback.lastGranted == 0) {
+        EXPECT_TRUE(resources.granted.empty());
+    } else {
+        ASSERT_FALSE(resources.granted.empty());
+        EXPECT_EQ(resources.granted.back(), fallback.lastGranted);
+    }
+}
+
+constexpr std::size_t kK = kLeastChunkBytes;
+// The pool a scan asks for first: as many chunks of 4K per lane as kPoolBytes holds.
+constexpr std::size_t fullPool(std::size_t lanes) { return kPoolBytes / (4 * kK) / lanes * lanes * 4 * kK; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, FastScanFallback,
+    ::testing::Values(
+        Fallback{"OneThreadOfTwo", 1, SIZE_MAX, fullPool(2)},           // two lanes
+        Fallback{"NoThreadAtAll", 0, SIZE_MAX, fullPool(1)},            // the dialogue thread alone
+        Fallback{"SmallerChunks", 2, 2 * 3 * kK, 2 * 3 * kK},           // three lanes, two least chunks each
+        Fallback{"OneLaneWhereMemoryIsShort", 2, 2 * kK, 2 * kK},       // one lane, two least chunks
+        Fallback{"NoChunksTheStraightforwardScan", 2, 0, 0}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
                          ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),
                          [](const auto& test) { return testing::nameOf(test.param); });
@@ -250,26 +355,65 @@ private:
     BlockRange blocks_;
 };
 
+// Two lanes' shared facts over 20 blocks of 64 from a source, and each
+// lane's own facts.
+template <typename Source>
+struct TwoLanes {
+    explicit TwoLanes(std::unique_ptr<Source> owned) : source(*owned), shared(std::move(owned), 64, 2) {
+        shared.prepare(BlockRange(1, 64 * 20, 64));
+    }
+    const BlockFacts& collect(std::uint32_t block) { return shared.collect(block % 2 == 0 ? lane0 : lane1, block); }
+
+    Source& source;
+    SharedFacts shared;
+    BlockFacts lane0{64};
+    BlockFacts lane1{64};
+};
+
 // Two lanes taking their blocks in the pipeline's order: the source sees
 // every block once, in order; each lane gets its own. A lane that runs a
 // whole round ahead of the other is refused rather than handed a block
 // that overwrote one not yet taken.
 TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
-    auto owned = std::make_unique<CountingSource>();
-    CountingSource& source = *owned;
-    SharedFacts shared(std::move(owned), 64, 2);
-    shared.prepare(BlockRange(1, 64 * 20, 64));
-    BlockFacts lane0(64);
-    BlockFacts lane1(64);
+    TwoLanes lanes(std::make_unique<CountingSource>());
     for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
-        EXPECT_EQ(shared.collect(block % 2 == 0 ? lane0 : lane1, block).levelCount, static_cast<std::int32_t>(block));
+        EXPECT_EQ(lanes.collect(block).levelCount, static_cast<std::int32_t>(block));
     }
-    EXPECT_EQ(source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(lanes.source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
     // ring's four slots hold 6 and 8, and 10 would need 6's slot.
-    EXPECT_EQ(shared.collect(lane1, 7).levelCount, 7);
-    EXPECT_EQ(shared.collect(lane1, 9).levelCount, 9);
-    EXPECT_THROW(shared.collect(lane1, 11), std::logic_error);
+    EXPECT_EQ(lanes.collect(7).levelCount, 7);
+    EXPECT_EQ(lanes.collect(9).levelCount, 9);
+    EXPECT_THROW(lanes.collect(11), std::logic_error);
+}
+
+// A source that keeps the facts of every block itself, as the benchmark's
+// facts worked out beforehand do: the lanes get the facts where the source
+// keeps them, whether their own or kept in the ring for them.
+class KeepingSource final : public BlockFactsSource {
+public:
+    void prepare(const BlockRange& blocks) override {
+        kept.clear();
+        for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
+            kept.push_back(std::make_unique<BlockFacts>(blocks.blockSize()));
+            kept.back()->clear(blocks.first(b), blocks.count(b));
+            kept.back()->levelCount = 100 + static_cast<std::int32_t>(b);
+        }
+    }
+    const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return *kept[block]; }
+    std::vector<std::unique_ptr<BlockFacts>> kept;
+};
+
+TEST(SharedFacts, HandOutTheFactsWhereTheSourceKeepsThem) {
+    TwoLanes lanes(std::make_unique<KeepingSource>());
+    // Block 1 first: block 0 is worked out for lane 0 and kept in the ring.
+    for (const std::uint32_t block : {1u, 0u, 2u, 3u, 5u, 4u}) {
+        const BlockFacts& got = lanes.collect(block);
+        EXPECT_EQ(&got, lanes.source.kept[block].get()) << block;
+        EXPECT_EQ(got.levelCount, 100 + static_cast<std::int32_t>(block));
+    }
+    EXPECT_EQ(lanes.lane0.levelCount, 0);  // the lanes' own facts are left as they were
+    EXPECT_EQ(lanes.lane1.levelCount, 0);
 }
 
 }  // namespace

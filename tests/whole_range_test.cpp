@@ -68,7 +68,9 @@ TEST(WholeRange, FromOneInRunModeZeroOnTwoThreads) {
 // number is a candidate. Found with the reference sieve's abundancy
 // estimates (at most a factor 1.0001 below sigma(n) / n) and exact factors.
 // On the way, the candidates (abundant, no table entry divides them)
-// counted from the sieve, apart from the prefixes that generate them.
+// counted from the sieve, apart from the prefixes that generate them, and
+// the numbers no table entry divides that the sieve cannot rule out, which
+// the reference facts factor.
 TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreenedAndTheCandidatesCount) {
     constexpr std::uint32_t kLast = kLastExamined;
     constexpr double kWide = 2147483648.0;  // 2^31
@@ -78,6 +80,7 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreenedAndTheCandidate
     std::uint64_t wide = 0;
     std::uint32_t firstWide = 0;
     std::uint64_t candidates = 0;
+    std::uint64_t factored = 0;  // the numbers that the sieve leaves to be decided exactly
     for (std::uint32_t first = 1; first <= kLast; first += BlockSieve::kMaxBlockSize) {
         sieve.sieve(first);
         const std::uint32_t count = std::min(BlockSieve::kMaxBlockSize, kLast - first + 1);
@@ -88,6 +91,7 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreenedAndTheCandidate
         for (std::uint32_t i = 0; i < count; ++i) {
             if (i % 64 == 0) mayBeCandidates = sieve.mayBeAbundantWord(i / 64) & ~sieve.divisibleWord(i / 64);
             if ((mayBeCandidates >> (i % 64)) & 1u) {
+                ++factored;
                 divider.factorize(first + i, factors, sieve.abundancyEstimate(i));
                 candidates += divisorSum(factors) > 2ull * (first + i);
             }
@@ -100,6 +104,7 @@ TEST(WholeRange, EveryNumberWhoseDivisorsAddUpPast2To31IsScreenedAndTheCandidate
         }
     }
     EXPECT_EQ(candidates, 6950784u);
+    EXPECT_EQ(factored, 6967125u);
     EXPECT_EQ(wide, 6669962u);
     EXPECT_EQ(firstWide, 537213600u);
 }

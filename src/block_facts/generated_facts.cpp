@@ -29,7 +29,7 @@ struct GeneratedFacts::Tables {
         : last(lastNumber), search(lastNumber, table), rule(table), primes(PrefixSearch::mostMemberPrime(lastNumber)) {}
 
     std::uint32_t last;
-    PrefixTable table;
+    NodeTable table;
     PrefixSearch search;
     MemberRule rule;
     PrimeBits primes;  // every q of every member
@@ -46,19 +46,19 @@ void GeneratedFacts::prepare(const BlockRange& blocks) {
         tables_.reset();
         auto tables = std::make_unique<Tables>(blocks.last());
         nextRepeated_.clear();
-        nextRepeated_.reserve(PrefixTable::kMostRepeated);  // grows in place as members are found
+        nextRepeated_.reserve(NodeTable::kMostRepeated);  // grows in place as members are found
         tables_ = std::move(tables);
     }
     blocks_ = blocks;
     divisible_.assign(blocks.blockSize() / 64, 0);
     repeatedBucket_.resize(blocks.blocks());
-    startAt(0);  // allocates the buckets' nodes on the first scan
+    startAt(0);  // allocates the buckets' batches on the first scan
 }
 
 void GeneratedFacts::startAt(std::uint32_t block) {
-    // The buckets' nodes are allocated on the first scan and kept (reset
+    // The buckets' batches are allocated on the first scan and kept (reset
     // allocates again only for more than it has).
-    buckets_.reset(blocks_.blocks(), PrefixTable::kMostPrefixes);
+    buckets_.reset(blocks_.blocks(), NodeTable::kMostNodes);
     std::fill(repeatedBucket_.begin(), repeatedBucket_.end(), 0);
     const std::uint32_t first = blocks_.first(block);
     const std::uint32_t last = blocks_.last();
@@ -72,7 +72,7 @@ void GeneratedFacts::startAt(std::uint32_t block) {
 void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
     PrefixSearch& search = tables_->search;
     if (bound <= search.searchedUpTo()) return;
-    const PrefixTable& table = tables_->table;
+    const NodeTable& table = tables_->table;
     const std::uint32_t prefixesBefore = table.size();
     const auto repeatedBefore = static_cast<std::uint32_t>(table.repeatedPrimeMembers().size());
     if (search.searchedUpTo() == 0) {
@@ -85,9 +85,9 @@ void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
 }
 
 void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std::uint32_t fromRepeated) {
-    const PrefixTable& table = tables_->table;
+    const NodeTable& table = tables_->table;
     for (std::uint32_t index = std::max(fromPrefix, 1u); index < table.size(); ++index) {
-        const Prefix& prefix = table[index];
+        const SearchNode& prefix = table[index];
         if (prefix.qHigh <= prefix.largestPrime) continue;  // no members
         // The least q with m q >= first, where that is above P(m); in 32
         // bits, since first < 2^31.
@@ -105,7 +105,7 @@ void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std
 }
 
 void GeneratedFacts::fileNextMember(std::uint32_t index, std::uint64_t from) {
-    const Prefix& prefix = tables_->table[index];
+    const SearchNode& prefix = tables_->table[index];
     if (from > prefix.qHigh) return;
     const std::uint32_t q = tables_->primes.nextPrime(static_cast<std::uint32_t>(from));
     if (q > prefix.qHigh) return;  // also PrimeBits::kNone
@@ -132,10 +132,10 @@ const BlockFacts& GeneratedFacts::workOut(BlockFacts& facts, std::uint32_t block
 }
 
 void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
-    const PrefixTable& table = tables_->table;
+    const NodeTable& table = tables_->table;
     PrimeBits& primes = tables_->primes;
     buckets_.drain(block, [&](const MemberBuckets::Entry* entries, std::uint32_t entryCount) {
-        // The prefixes of a node lie anywhere in the table, and so do their
+        // The prefixes of a batch lie anywhere in the table, and so do their
         // members' primes: all are asked for before the first is walked.
         for (std::uint32_t i = 0; i < entryCount; ++i) {
             __builtin_prefetch(&table[entries[i].prefix]);
@@ -158,7 +158,7 @@ void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
 }
 
 std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index, std::uint32_t q) {
-    const Prefix& prefix = tables_->table[index];
+    const SearchNode& prefix = tables_->table[index];
     PrimeBits& primes = tables_->primes;
     const std::uint64_t m = prefix.m;
     const std::uint32_t qHigh = prefix.qHigh;

@@ -8,9 +8,11 @@
 // candidate is a member m q of a prefix m (candidates/prefix_search.h), with
 // q the next prime of m's walk, or one of the members m P(m). Each prefix
 // waits in the bucket of the block of its next member, and a block takes
-// out only the prefixes in its own bucket: about 7.5 million members over
-// the whole range, where a sieve strikes every number many times. Each
-// member is decided by the rule of candidates/member_rule.h.
+// out only the prefixes in its own bucket: one visit per member, the
+// 6950784 candidates of the whole range (tests/whole_range_test) and the
+// members that a table entry divides, where a sieve strikes every number
+// many times. Each member is decided by the rule of
+// candidates/member_rule.h.
 //
 // The blocks come in order, each after the one before: the lanes of a scan
 // share one GeneratedFacts through fast_scan/shared_facts.h, which asks for
@@ -26,7 +28,7 @@
 
 #include "candidates/member_rule.h"
 #include "candidates/prefix_search.h"
-#include "candidates/prefix_table.h"
+#include "candidates/node_table.h"
 #include "candidates/prime_bits.h"
 #include "block_facts/block_facts.h"
 #include "block_facts/member_buckets.h"

@@ -4,7 +4,8 @@
 // The 12 entries that divide 360360 (6, 20, 28, 88, 104, 572, 770, 910,
 // 1430, 2002, 3465, 4095) mark a pattern that repeats every 360360 numbers,
 // copied a word at a time; each of the other 66 marks its multiples stepping
-// through the block, some 5900 marks in a block of 131072 numbers.
+// through the block: 5856 marks in a block of 131072 numbers on average
+// (131072 / e summed over those 66 entries e).
 #pragma once
 
 #include <cstdint>

@@ -23,9 +23,9 @@ inline constexpr std::uint32_t kBlockSize = std::uint32_t{1} << 17;
 // the memory touched before the first line are few.
 inline constexpr std::uint32_t kFirstSearchReach = std::uint32_t{1} << 23;
 
-// Entries a node of the buckets of prefixes (block_facts/member_buckets.h):
-// 15 entries of 8 bytes and the index of the next node fill two cache
+// Entries per batch of the buckets of prefixes (block_facts/member_buckets.h):
+// 15 entries of 8 bytes and the index of the next batch fill two cache
 // lines, which a walk reads one after the other.
-inline constexpr std::uint32_t kBucketNodeEntries = 15;
+inline constexpr std::uint32_t kBucketBatchEntries = 15;
 
 }  // namespace hladiny

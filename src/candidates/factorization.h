@@ -2,7 +2,7 @@
 // its divisors worked out from them.
 //
 // The prefixes of the candidates carry their factors down the search tree
-// (prefix_table.h), so nothing is ever factored by division: a member m q
+// (node_table.h), so nothing is ever factored by division: a member m q
 // is the factors of m with q added, and the subset searches
 // (divisor_subset_sum.h) generate the divisors they need from the factors.
 #pragma once

@@ -25,13 +25,13 @@ bool MemberRule::search(SearchPurpose purpose, std::uint64_t n, const Factorizat
     return found;
 }
 
-PrefixKind MemberRule::kindOf(std::uint32_t index) {
-    Prefix& prefix = table_[index];
-    if (prefix.kind != PrefixKind::kAbundant) return prefix.kind;
-    const PrefixKind parent = table_[prefix.parent].kind;
+NodeKind MemberRule::kindOf(std::uint32_t index) {
+    SearchNode& prefix = table_[index];
+    if (prefix.kind != NodeKind::kAbundant) return prefix.kind;
+    const NodeKind parent = table_[prefix.parent].kind;
     // A multiple of a semiperfect number (a perfect one among them) is
     // semiperfect; the parent's kind counts where it is known already.
-    bool semiperfect = parent == PrefixKind::kPerfect || parent == PrefixKind::kSemiperfect;
+    bool semiperfect = parent == NodeKind::kPerfect || parent == NodeKind::kSemiperfect;
     if (!semiperfect) {
         // Some proper divisors add up to m exactly when the others add up
         // to the excess sigma(m) - 2m.
@@ -40,10 +40,10 @@ PrefixKind MemberRule::kindOf(std::uint32_t index) {
         semiperfect = search(SearchPurpose::kKind, prefix.m, factors_, excess, excess, DivisorSet::kProper);
     }
     if (semiperfect) {
-        prefix.kind = PrefixKind::kSemiperfect;
+        prefix.kind = NodeKind::kSemiperfect;
         prefix.semiperfectBelow = kEveryQ;
     } else {
-        prefix.kind = PrefixKind::kWeird;
+        prefix.kind = NodeKind::kWeird;
         prefix.weirdFrom = leastWeirdQ(prefix.sigma, 0);  // s* >= 1 since m is weird
     }
     return prefix.kind;
@@ -57,13 +57,13 @@ bool MemberRule::memberWeird(const Factorization& memberFactors, std::uint64_t n
 
 bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
     HLADINY_ASSERT(q > table_[index].largestPrime && q <= table_[index].qHigh);
-    const PrefixKind kind = kindOf(index);
-    if (kind == PrefixKind::kPerfect || kind == PrefixKind::kSemiperfect) return false;
+    const NodeKind kind = kindOf(index);
+    if (kind == NodeKind::kPerfect || kind == NodeKind::kSemiperfect) return false;
 
-    Prefix& prefix = table_[index];
+    SearchNode& prefix = table_[index];
     const std::uint64_t m = prefix.m;
     const std::uint64_t sigma = prefix.sigma;
-    if (kind == PrefixKind::kWeird) {
+    if (kind == NodeKind::kWeird) {
         // Weird when s* > sigma(m) / q: when no s from 1 to that has m - s
         // in V(m). A "no" holds for every larger q too.
         if (q >= prefix.weirdFrom) return true;
@@ -89,9 +89,9 @@ bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
 
 bool MemberRule::repeatedPrimeWeird(std::uint32_t index) {
     // A multiple of a semiperfect m is semiperfect.
-    const PrefixKind kind = kindOf(index);
-    if (kind == PrefixKind::kPerfect || kind == PrefixKind::kSemiperfect) return false;
-    const Prefix& prefix = table_[index];
+    const NodeKind kind = kindOf(index);
+    if (kind == NodeKind::kPerfect || kind == NodeKind::kSemiperfect) return false;
+    const SearchNode& prefix = table_[index];
     table_.factorsOf(index, member_);
     member_.factor[static_cast<std::size_t>(member_.count - 1)].exponent += 1;
     const std::uint64_t n = std::uint64_t{prefix.m} * prefix.largestPrime;  // below 2^31

@@ -27,7 +27,7 @@
 
 #include "candidates/divisor_subset_sum.h"
 #include "candidates/factorization.h"
-#include "candidates/prefix_table.h"
+#include "candidates/node_table.h"
 
 namespace hladiny {
 
@@ -56,7 +56,7 @@ public:
 
 class MemberRule {
 public:
-    explicit MemberRule(PrefixTable& table) : table_(table) {}
+    explicit MemberRule(NodeTable& table) : table_(table) {}
 
     // For the candidate m q of prefix `index`, q a prime above P(m) and at
     // most qHigh.
@@ -70,14 +70,14 @@ public:
 
 private:
     // The kind of an abundant m, searched the first time it is asked.
-    PrefixKind kindOf(std::uint32_t index);
+    NodeKind kindOf(std::uint32_t index);
     bool memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma);
     // Whether some divisors of the number `n` with these factors add up to
     // a value from lo to hi; told to the observer, where there is one.
     bool search(SearchPurpose purpose, std::uint64_t n, const Factorization& factors, std::int64_t lo,
                 std::int64_t hi, DivisorSet set);
 
-    PrefixTable& table_;
+    NodeTable& table_;
     Factorization factors_;  // of the prefix at hand
     Factorization member_;   // of the member at hand
     OddDivisorWork work_;

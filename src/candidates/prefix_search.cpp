@@ -58,7 +58,7 @@ std::uint32_t PrefixSearch::mostMemberPrime(std::uint32_t last) {
     return std::max(last / kLeastAbundantPrefix, deficient);
 }
 
-PrefixSearch::PrefixSearch(std::uint32_t last, PrefixTable& table) : table_(table), last_(last) {
+PrefixSearch::PrefixSearch(std::uint32_t last, NodeTable& table) : table_(table), last_(last) {
     HLADINY_ASSERT(last < (std::uint32_t{1} << 31) && last >= 73 * 73 && table.size() == 1);
     // The primes r of the search go up to the root of the last number. The
     // bound on h multiplies runs of consecutive primes from such an r, and
@@ -133,7 +133,7 @@ bool PrefixSearch::entryEndingInDivides(std::size_t i, std::uint64_t n) const {
 }
 
 void PrefixSearch::searchBelow(std::uint32_t node, std::size_t firstPrime) {
-    const Prefix x = table_[node];  // a copy: the table grows below
+    const SearchNode x = table_[node];  // a copy: the table grows below
     const double abundancy = double(x.sigma) / double(x.m);
     const std::uint64_t yMost = bound_ / x.m;  // what y may be, in x y <= bound
     for (std::size_t i = firstPrime; i < primes_.size() && mayLeadToCandidates(abundancy, yMost, i); ++i) {
@@ -141,7 +141,7 @@ void PrefixSearch::searchBelow(std::uint32_t node, std::size_t firstPrime) {
     }
 }
 
-void PrefixSearch::searchPowersOf(std::uint32_t node, const Prefix& x, std::size_t i) {
+void PrefixSearch::searchPowersOf(std::uint32_t node, const SearchNode& x, std::size_t i) {
     const std::uint64_t r = primes_[i];
     std::uint64_t m = x.m;
     std::uint64_t power = 1;
@@ -155,31 +155,31 @@ void PrefixSearch::searchPowersOf(std::uint32_t node, const Prefix& x, std::size
         if (m * r > bound_ || entryEndingInDivides(i, m)) return;
         // A node of the first step, met again in its place in the order.
         const bool foundBefore = nextFoundBefore_ < foundBeforeEnd_ && table_[nextFoundBefore_].m == m;
-        const std::uint32_t index = foundBefore ? nextFoundBefore_++ : addPrefix(node, x, i, f, m, powerSum);
+        const std::uint32_t index = foundBefore ? nextFoundBefore_++ : addNode(node, x, i, f, m, powerSum);
         searchBelow(index, i + 1);
     }
 }
 
-std::uint32_t PrefixSearch::addPrefix(std::uint32_t node, const Prefix& x, std::size_t i, std::uint32_t f,
-                                      std::uint64_t m, std::uint64_t powerSum) {
+std::uint32_t PrefixSearch::addNode(std::uint32_t node, const SearchNode& x, std::size_t i, std::uint32_t f,
+                                    std::uint64_t m, std::uint64_t powerSum) {
     const std::uint64_t r = primes_[i];
-    Prefix prefix;
-    prefix.m = static_cast<std::uint32_t>(m);
-    prefix.parent = node;
+    SearchNode added;
+    added.m = static_cast<std::uint32_t>(m);
+    added.parent = node;
     HLADINY_ASSERT(std::uint64_t{x.sigma} * powerSum < (std::uint64_t{1} << 32));
-    prefix.sigma = static_cast<std::uint32_t>(x.sigma * powerSum);
+    added.sigma = static_cast<std::uint32_t>(x.sigma * powerSum);
     HLADINY_ASSERT(r < (1u << 16));  // r^2 <= last < 2^31
-    prefix.largestPrime = static_cast<std::uint16_t>(r);
-    prefix.exponent = static_cast<std::uint8_t>(f);
-    prefix.qHigh = qHigh(m, prefix.sigma);
-    if (prefix.sigma > 2 * m) {
-        prefix.kind = PrefixKind::kAbundant;
-    } else if (prefix.sigma == 2 * m) {
-        prefix.kind = PrefixKind::kPerfect;
-        prefix.semiperfectBelow = kEveryQ;
+    added.largestPrime = static_cast<std::uint16_t>(r);
+    added.exponent = static_cast<std::uint8_t>(f);
+    added.qHigh = qHigh(m, added.sigma);
+    if (added.sigma > 2 * m) {
+        added.kind = NodeKind::kAbundant;
+    } else if (added.sigma == 2 * m) {
+        added.kind = NodeKind::kPerfect;
+        added.semiperfectBelow = kEveryQ;
     }
-    if (prefix.qHigh > r) largestMemberPrime_ = std::max(largestMemberPrime_, prefix.qHigh);
-    const std::uint32_t index = table_.add(prefix);
+    if (added.qHigh > r) largestMemberPrime_ = std::max(largestMemberPrime_, added.qHigh);
+    const std::uint32_t index = table_.add(added);
 
     // m r, within the bound (checked before). The entries that could divide
     // it end in r. It lies above the bound of the first step if this is the
@@ -189,8 +189,8 @@ std::uint32_t PrefixSearch::addPrefix(std::uint32_t node, const Prefix& x, std::
     if (sigma > 2 * n && !entryEndingInDivides(i, n)) {
         table_.addRepeatedPrimeMember({static_cast<std::uint32_t>(n), index});
     }
-    HLADINY_ASSERT(table_.size() <= PrefixTable::kMostPrefixes &&
-                   table_.repeatedPrimeMembers().size() <= PrefixTable::kMostRepeated);
+    HLADINY_ASSERT(table_.size() <= NodeTable::kMostNodes &&
+                   table_.repeatedPrimeMembers().size() <= NodeTable::kMostRepeated);
     return index;
 }
 

@@ -9,7 +9,8 @@
 // m (only an entry whose largest prime is r can begin to divide it), and
 // h(x) B(r, bound / x) at least 2, where h is sigma(n) / n and B the most
 // that h can reach over numbers up to bound / x made of primes from r on.
-// Up to 1222000001 the search keeps 45026 prefixes; the candidates are then
+// Up to 1222000001 the search keeps 45026 nodes, 42071 of which are
+// prefixes (they have members; tests/candidate_test); the candidates are then
 //
 //   * m q for every prime q with P(m) < q <= qHigh(m), where P(m) is the
 //     largest prime of m and qHigh the largest q with m q within the last
@@ -22,7 +23,7 @@
 // docs/ALGORITHMS.md proves that this gives every candidate exactly once.
 //
 // The search runs in at most two steps. A scan that starts low searches
-// first up to a little past its first blocks (a few thousand prefixes,
+// first up to a little past its first blocks (a few thousand nodes,
 // where all 45026 take a few milliseconds and the memory for them), and to
 // the last number once it gets there. The search with the smaller bound
 // keeps a subset of the nodes, in the same order, so the second step meets
@@ -33,7 +34,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "candidates/prefix_table.h"
+#include "candidates/node_table.h"
 
 namespace hladiny {
 
@@ -43,7 +44,7 @@ public:
     // that the list of primes reaches 83, the largest prime of a table
     // entry), their prefixes into `table`, which holds the root alone.
     // Nothing is searched yet.
-    PrefixSearch(std::uint32_t last, PrefixTable& table);
+    PrefixSearch(std::uint32_t last, NodeTable& table);
 
     // The first step: the prefixes of every candidate up to `bound` (at most
     // last). Once, before anything else is searched.
@@ -69,19 +70,19 @@ private:
     // on, and below them.
     void searchBelow(std::uint32_t node, std::size_t firstPrime);
     // The children x r^f of `node` (x) for r = primes_[i] and f = 1, 2, ...
-    void searchPowersOf(std::uint32_t node, const Prefix& x, std::size_t i);
+    void searchPowersOf(std::uint32_t node, const SearchNode& x, std::size_t i);
     // Whether the loop over r at a node with this abundancy and yMost (the
     // most its cofactor may be) goes on at primes_[i].
     bool mayLeadToCandidates(double abundancy, std::uint64_t yMost, std::size_t i) const;
     // Whether a table entry whose largest prime is primes_[i] divides n.
     bool entryEndingInDivides(std::size_t i, std::uint64_t n) const;
-    // A prefix m = x r^f not found before, its record and its member
-    // m r where that is a candidate; gives its index.
-    std::uint32_t addPrefix(std::uint32_t node, const Prefix& x, std::size_t i, std::uint32_t f,
-                            std::uint64_t m, std::uint64_t powerSum);
+    // A node m = x r^f not found before, its record and its member m r
+    // where that is a candidate; gives its index.
+    std::uint32_t addNode(std::uint32_t node, const SearchNode& x, std::size_t i, std::uint32_t f,
+                          std::uint64_t m, std::uint64_t powerSum);
     std::uint32_t qHigh(std::uint64_t m, std::uint64_t sigma) const;
 
-    PrefixTable& table_;
+    NodeTable& table_;
     std::uint32_t last_;
     std::uint32_t searched_ = 0;
     std::uint32_t bound_ = 0;  // of the step at hand

@@ -2,7 +2,7 @@
 // segment sieved the first time it is asked about.
 //
 // The fast scan walks the primes q of the members m q of every prefix m
-// (candidates/prefix_table.h) block by block. Those q go up to about 17.5
+// (candidates/node_table.h) block by block. Those q go up to about 17.5
 // million (for m = 70), yet a scan that starts high needs only the primes
 // near start / m for each m, and a short run needs few of them: sieving them
 // all up front would cost a short run more than its whole scan. So the bits
@@ -30,7 +30,6 @@ public:
     // The primes up to `limit` (below 2^32 - 1).
     explicit PrimeBits(std::uint32_t limit);
 
-    std::uint32_t limit() const { return limit_; }
 
     // The smallest prime at or above `from`, or kNone when the limit comes
     // first. Inline for the usual case, a prime within the word of `from`

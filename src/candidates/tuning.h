@@ -13,9 +13,11 @@ inline constexpr std::uint32_t kPrimeSegmentBits = std::uint32_t{1} << 16;
 
 // A subset search that has taken this many calls is given up and made again
 // over the divisors in ascending order (divisor_subset_sum.cpp). The
-// searches the scan makes take 6.17 calls on average and 4113 at the most,
-// 26 microseconds (`hladiny_bench --slowest`): the limit leaves every
-// ordinary search alone and stops a wandering one within a millisecond.
+// searches the scan makes take 6.17 calls on average; the longest, 4113
+// calls in 26 microseconds, is the one search that reaches the limit, given
+// up after its 4096th call and made again in order in the 17 calls after
+// (`hladiny_bench --slowest`): the limit leaves every ordinary search alone
+// and stops a wandering one within a millisecond.
 inline constexpr std::int64_t kCallsBeforeSorting = 4096;
 
 }  // namespace hladiny

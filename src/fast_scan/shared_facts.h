@@ -6,8 +6,7 @@
 // on block by block), so a lane that wants block b works out, under a lock,
 // every block not yet worked out up to b, keeps those of the other lanes in
 // a ring and works its own out in place. The facts cost a fraction of
-// writing the lines,
-// so a lane seldom finds the lock taken.
+// writing the lines, so a lane seldom finds the lock taken.
 //
 // The ring has a slot for 2L blocks, and a block must be collected from
 // its slot before the slot is needed again. The caller keeps to that: a

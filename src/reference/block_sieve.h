@@ -9,8 +9,10 @@
 // h(q) = sigma(q) / q) into a float: no division in the sieve at all. The one
 // prime factor above the sieving limit L that n may have, and the rounding of
 // the float products, are covered by a margin: a number whose estimate stays
-// below the threshold is surely not abundant. Numbers above it (well under 1%
-// of those the scan examines) are factored and decided exactly.
+// below the threshold is surely not abundant. Numbers above it are factored
+// and decided exactly: of those that no table entry divides, 6967125 over
+// the whole range, 0.57 % of its numbers, 6950784 of them abundant
+// (tests/whole_range_test).
 // docs/ALGORITHMS.md gives the bounds.
 //
 // The facts come out as 64-bit words, bit j of word w for the number

@@ -36,8 +36,8 @@ const BlockFacts& SievedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
                    facts.screened.data());
 
     for (std::uint32_t w = 0; w < words; ++w) {
-        // The numbers examined in full that may be abundant: well under one
-        // in a hundred, each decided exactly.
+        // The numbers examined in full that may be abundant, each decided
+        // exactly: under one in a hundred (reference/block_sieve.h).
         std::uint64_t candidates = sieve_->mayBeAbundantWord(w) & ~facts.screened[w];
         if (w == words - 1 && count % 64 != 0) candidates &= (std::uint64_t{1} << (count % 64)) - 1;
         for (; candidates != 0; candidates &= candidates - 1) {

@@ -1,10 +1,12 @@
-// PrefixTable: everything known of the candidates' prefixes, one record a
-// prefix, and the candidates m P(m).
+// NodeTable: everything known of the nodes of the prefix search, one record
+// per node, and the candidates m P(m).
 //
 // A candidate n (abundant, no screening table entry divides it) with largest
-// prime q is m q; m is its prefix (prefix_search.h). The search fills the
-// table, the member rule (member_rule.h) writes into a prefix's record what
-// it learns of its members, and the walk over the members
+// prime q is m q; m is its prefix (prefix_search.h). The search keeps the
+// numbers that may be prefixes as the nodes of a tree (45026 over the whole
+// range, 42071 of them with members: the prefixes) and fills the table, the
+// member rule (member_rule.h) writes into a prefix's record what it learns
+// of its members, and the walk over the members
 // (block_facts/generated_facts.h) reads it. Indices never change once given:
 // the buckets of the walk refer to prefixes by index.
 #pragma once
@@ -22,7 +24,7 @@ inline constexpr std::uint32_t kEveryQ = 0xffffffffu;
 inline constexpr std::uint32_t kNoQ = 0xffffffffu;
 
 // What m is, as far as its members care.
-enum class PrefixKind : std::uint8_t {
+enum class NodeKind : std::uint8_t {
     kDeficient,    // sigma(m) < 2m: each member is decided by itself
     kPerfect,      // sigma(m) = 2m: every member is semiperfect
     kAbundant,     // sigma(m) > 2m, not yet searched: semiperfect or weird
@@ -31,10 +33,10 @@ enum class PrefixKind : std::uint8_t {
 };
 
 // 32 bytes, two a cache line; what the walk reads of a prefix comes first,
-// in one line. A scan that starts high touches every prefix at once, and
+// in one line. A scan that starts high touches every node at once, and
 // each page touched the first time costs the system a little: the record
 // holds only what the table needs.
-struct alignas(32) Prefix {
+struct alignas(32) SearchNode {
     std::uint32_t m = 1;
     // The members m q: the primes q with P(m) < q <= qHigh (none when
     // qHigh <= P(m)), the numbers up to the last one that are abundant.
@@ -47,12 +49,12 @@ struct alignas(32) Prefix {
 
     // The sum of all divisors of m, exactly: below 2^32 (docs/ALGORITHMS.md).
     std::uint32_t sigma = 1;
-    std::uint32_t parent = 0;        // the prefix m / P(m)^exponent
+    std::uint32_t parent = 0;        // the node m / P(m)^exponent
     std::uint16_t largestPrime = 1;  // P(m), at most the root of the last number; 1 for the root
     std::uint8_t exponent = 0;       // of P(m) in m
-    PrefixKind kind = PrefixKind::kDeficient;
+    NodeKind kind = NodeKind::kDeficient;
 };
-static_assert(sizeof(Prefix) == 32);
+static_assert(sizeof(SearchNode) == 32);
 
 // A candidate m P(m): the largest prime more than once.
 struct RepeatedPrimeMember {
@@ -60,47 +62,47 @@ struct RepeatedPrimeMember {
     std::uint32_t prefix;  // index of m
 };
 
-class PrefixTable {
+class NodeTable {
 public:
-    // Capacity for the prefixes and the members m P(m) up to the last number
+    // Capacity for the nodes and the members m P(m) up to the last number
     // examined (the root and 45026, and 31531): the lists never move as they
     // grow, and a scan allocates nothing once it has begun.
-    static constexpr std::size_t kMostPrefixes = 49152;
+    static constexpr std::size_t kMostNodes = 49152;
     static constexpr std::size_t kMostRepeated = 32768;
 
     // The root alone, m = 1, which has no members.
-    PrefixTable() {
-        prefixes_.reserve(kMostPrefixes);
+    NodeTable() {
+        nodes_.reserve(kMostNodes);
         repeated_.reserve(kMostRepeated);
-        prefixes_.push_back(Prefix{});
+        nodes_.push_back(SearchNode{});
     }
 
-    std::uint32_t size() const { return static_cast<std::uint32_t>(prefixes_.size()); }
-    Prefix& operator[](std::uint32_t index) { return prefixes_[index]; }
-    const Prefix& operator[](std::uint32_t index) const { return prefixes_[index]; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
+    SearchNode& operator[](std::uint32_t index) { return nodes_[index]; }
+    const SearchNode& operator[](std::uint32_t index) const { return nodes_[index]; }
 
-    // Gives the new prefix's index. Its parent stands before it.
-    std::uint32_t add(const Prefix& prefix) {
-        prefixes_.push_back(prefix);
+    // Gives the new node's index. Its parent stands before it.
+    std::uint32_t add(const SearchNode& node) {
+        nodes_.push_back(node);
         return size() - 1;
     }
 
     const std::vector<RepeatedPrimeMember>& repeatedPrimeMembers() const { return repeated_; }
     void addRepeatedPrimeMember(RepeatedPrimeMember member) { repeated_.push_back(member); }
 
-    // The prime factors of prefix `index`, ascending, from its parents.
+    // The prime factors of node `index`, ascending, from its parents.
     void factorsOf(std::uint32_t index, Factorization& factors) const {
         int count = 0;
-        for (std::uint32_t i = index; i != 0; i = prefixes_[i].parent) ++count;
+        for (std::uint32_t i = index; i != 0; i = nodes_[i].parent) ++count;
         factors.count = count;
-        for (std::uint32_t i = index; i != 0; i = prefixes_[i].parent) {
-            factors.factor[static_cast<std::size_t>(--count)] = {prefixes_[i].largestPrime,
-                                                                 prefixes_[i].exponent};
+        for (std::uint32_t i = index; i != 0; i = nodes_[i].parent) {
+            factors.factor[static_cast<std::size_t>(--count)] = {nodes_[i].largestPrime,
+                                                                 nodes_[i].exponent};
         }
     }
 
 private:
-    std::vector<Prefix> prefixes_;
+    std::vector<SearchNode> nodes_;
     std::vector<RepeatedPrimeMember> repeated_;
 };
 
