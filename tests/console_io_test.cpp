@@ -192,6 +192,20 @@ TEST(Writing, HeldInBlocksButPassedOnBeforeEveryWait) {
     EXPECT_EQ(seenAtRead.front(), "line\r\nprompt: ");
 }
 
+// Also where the answer came with an earlier read, and no read is made:
+// a text without its line end goes before the answer is taken.
+TEST(Writing, AnOpenLineIsPassedOnBeforeAnAnswerReadAhead) {
+    FakeSystem system;
+    system.input = "1\r\n60\r\n";  // one read brings both answers
+    ConsoleIO io(system);
+    EXPECT_EQ(io.readInteger(), 1);
+    io.discardLine();
+    io.writeText("prompt: ");
+    EXPECT_EQ(io.readInteger(), 60);
+    EXPECT_EQ(system.reads, 1);
+    EXPECT_EQ(system.output, "prompt: ");
+}
+
 TEST(Writing, OnATerminalLinesGoOutOnceAFrameHasPassed) {
     FakeSystem system;
     system.terminal = true;

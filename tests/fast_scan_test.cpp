@@ -155,11 +155,13 @@ struct Waits {
     testing::RunResult end;
 };
 
-Waits outputAtEachWait(Scanner& scanner, const std::string& input) {
+// The run ends where the output is cut off: by default past the twelfth
+// level from 1.
+Waits outputAtEachWait(Scanner& scanner, const std::string& input, std::size_t outputLimit = 800000) {
     testing::FakeSystem system;
     system.input = input;
     system.readChunk = 1;
-    system.outputLimit = 800000;  // past the twelfth level; the run then ends
+    system.outputLimit = outputLimit;
     Waits waits;
     system.beforeRead = [&](testing::FakeSystem& s) {
         const bool lineStart = s.inputPosition == 0 || s.input[s.inputPosition - 1] == '\n';
@@ -298,10 +300,12 @@ TEST_P(FastScanFallback, GivesTheSameBytesAndPausesAsTheStraightforwardScan) {
     FastScan fastScan(options);
 
     expectSameBytes(fastScan, 1, 60000 / kScale);
-    // Run mode 1 where the level 7192 begins the second block.
+    // Run mode 1 where the level 7192 begins the second block, to the level
+    // after it (10430) and a little more.
     const std::string input = "1\r\n3095\r\n" + std::string(24, '\n');
-    const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input);
-    const Waits fast = outputAtEachWait(fastScan, input);
+    const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input, 200000);
+    const Waits fast = outputAtEachWait(fastScan, input, 200000);
+    ASSERT_GE(reference.seen.size(), 5u);
     ASSERT_EQ(reference.seen.size(), fast.seen.size());
     for (std::size_t i = 0; i < reference.seen.size(); ++i) ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << i;
     EXPECT_TRUE(reference.end.output == fast.end.output);

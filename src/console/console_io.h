@@ -118,10 +118,11 @@ private:
     char smallestInput_[kSmallestInput];
 };
 
-// The wait for Enter: discardLine alone. It returns once a line end has been
-// read, dropping whatever was typed on the line, and at once when the input
-// has ended. Every pause of the program is this wait: after a level line in
-// run mode 1, at the wanted level in run mode 2, and after the summary.
+// A pause, the wait for Enter: discardLine alone. It returns once a line
+// end has been read, dropping whatever was typed on the line, and at once
+// when the input has ended. Every pause of the program is this wait: after
+// a level line in run mode 1, at the wanted level in run mode 2, and after
+// the summary.
 inline void waitForEnter(ConsoleIO& io) { io.discardLine(); }
 
 }  // namespace hladiny

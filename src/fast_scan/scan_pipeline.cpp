@@ -316,7 +316,7 @@ bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>
     HLADINY_ASSERT(job.blocks.passesBegin() == static_cast<std::uint32_t>(state.current));
     Pipeline pipeline(facts, scratch, job, state, io);
     pipeline.startWorkers();
-    if (!pipeline.setUp()) return false;  // the workers are stopped on the way out
+    if (!pipeline.setUp()) return false;  // the workers end with the abort on the way out
     pipeline.begin();
     pipeline.run();
     return true;

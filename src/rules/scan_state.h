@@ -7,9 +7,9 @@
 
 namespace hladiny {
 
-// The low 8 bits of the first answer. 1 stops after every level; 2 runs
-// without stopping until the level count equals the wanted level, then acts
-// as 1; any other value never stops during the scan.
+// The low 8 bits of the first answer. 1 pauses after every level; 2 runs
+// without a pause until the level count equals the wanted level, then acts
+// as 1; any other value never pauses during the scan.
 using RunMode = std::uint8_t;
 
 // The cap of the start value and the limit of the loop test.
