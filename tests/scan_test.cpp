@@ -110,6 +110,29 @@ TEST(PassRule, SixtyFourAtOnceAgreesWithNumberByNumber) {
     }
 }
 
+// The rule over a block's words carries from each word to the next: runs
+// of divisible numbers that cross a word's end, of every length and parity.
+// The reference facts apply the same function, so only this test sees it.
+TEST(PassRule, ABlocksWordsAgreeWithNumberByNumber) {
+    std::mt19937_64 random(11);
+    constexpr std::uint32_t kWords = 8;
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::uint64_t divisible[kWords];
+        for (std::uint64_t& word : divisible) {
+            word = random() | random();  // dense: long runs
+            if (trial % 2 == 0) word |= random();
+        }
+        const bool before = trial % 3 == 0;
+        std::uint64_t screened[kWords];
+        screenedInPass(divisible, kWords, before, screened);
+        bool previous = before;
+        for (std::uint32_t i = 0; i < 64 * kWords; ++i) {
+            previous = screenedInPass(((divisible[i / 64] >> (i % 64)) & 1) != 0, previous);
+            ASSERT_EQ(((screened[i / 64] >> (i % 64)) & 1) != 0, previous) << "trial " << trial << ", bit " << i;
+        }
+    }
+}
+
 TEST(PassRule, TheNumberBeforeABlockFromTheRunBeforeIt) {
     ScreenTable table;
     fillScreenTable(table);
