@@ -75,6 +75,10 @@ TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
         {72, 4096, 0, 2},
         {73, 4096, 0, 2},
         {3096, 4096, 1, 2},
+        // A member m P(m), the largest prime twice (12705 = 3 5 7 11^2),
+        // first, and first in a block begun anew.
+        {12705, 4096, 0, 2},
+        {8609, 4096, 1, 2},
         {1000000190, kBlockSize, 0, 1},
         {1000000078, kBlockSize, 0, 1},
         {11025, 65536, 7, 30 / kScale},                     // begun in the middle of a scan

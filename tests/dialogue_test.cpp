@@ -72,7 +72,8 @@ TEST_P(Dialogue, RunModeIsTheLowEightBitsOfTheFirstAnswer) {
     };
     const Case cases[] = {{"2", true},    {"258", true},  {"-254", true}, {"1", false},
                           {"257", false}, {"-255", false}, {"256", false}, {"0", false},
-                          {"3", false},   {"255", false}, {"-1", false},  {"$102", true}};
+                          {"3", false},   {"255", false}, {"-1", false},  {"$102", true},
+                          {"130", false}, {"-126", false}};  // all eight bits count: 130 is not 2
     for (const Case& c : cases) {
         const auto result = run(std::string(c.answer) + "\r\n1222000000\r\n1222000000\r\n");
         const std::string expected =
@@ -193,7 +194,7 @@ TEST_P(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
     auto waits = linesBeforeWaits(scanner(), "1\r\n1\r\n\r\n\r\n\r\n", 60000);
     EXPECT_EQ(waits.at(2), "     70 ...1. hladina nalezena! Hladina nula je v bodu: 1");
     EXPECT_EQ(waits.at(3), "     836 ...2. hladina nalezena! Hladina nula je v bodu: 1");
-    for (const char* mode : {"0", "3", "255", "-1", "256"}) {
+    for (const char* mode : {"0", "3", "255", "-1", "256", "129"}) {  // 129 is not 1
         waits = linesBeforeWaits(scanner(), std::string(mode) + "\r\n1\r\n\r\n\r\n", 60000);
         EXPECT_EQ(waits.size(), 2u) << mode;
     }

@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
             Window{1000000189, 1000, "ALevelFarUpBeginsTheBlocks"},
             Window{3095, 5000, "ALevelBeginsTheSecondBlockOf4096"},
             Window{5623, 5000, "AnAbundantNumberThatIsNoLevelBeginsTheBlocks"},
+            Window{12704, 5000, "AMemberWithItsLargestPrimeTwiceBeginsTheBlocks"},
             Window{71, 5000, "AScreenedNumberBeginsTheBlocks"},
             Window{72, 5000, "TheNumberAfterAScreenedOneBeginsTheBlocks"}),
         ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded)),
