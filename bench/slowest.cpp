@@ -26,23 +26,23 @@ namespace {
 void prefixSearchSteps(std::uint32_t start) {
     double first = 1;
     double rest = 1;
-    std::uint32_t firstPrefixes = 0;
-    std::uint32_t allPrefixes = 0;
+    std::uint32_t firstNodes = 0;
+    std::uint32_t allNodes = 0;
     for (int round = 0; round < 20; ++round) {
         NodeTable table;
         PrefixSearch search(kLastExamined, table);
         auto begin = Clock::now();
         search.searchFirst(start + kFirstSearchReach);
         first = std::min(first, seconds(begin));
-        firstPrefixes = table.size() - 1;
+        firstNodes = table.size() - 1;
         begin = Clock::now();
         search.searchToTheEnd();
         rest = std::min(rest, seconds(begin));
-        allPrefixes = table.size() - 1;
+        allNodes = table.size() - 1;
     }
-    std::printf("prefix search from %-10u     first step %u prefixes in %.2f ms, "
+    std::printf("prefix search from %-10u     first step %u nodes in %.2f ms, "
                 "the rest to %u in %.2f ms\n",
-                start, firstPrefixes, first * 1e3, allPrefixes, rest * 1e3);
+                start, firstNodes, first * 1e3, allNodes, rest * 1e3);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ inline constexpr std::uint32_t kPrimeSegmentBits = std::uint32_t{1} << 16;
 // A subset search that has taken this many calls is given up and made again
 // over the divisors in ascending order (divisor_subset_sum.cpp). The
 // searches the scan makes take 6.17 calls on average; the longest, 4113
-// calls in 26 microseconds, is the one search that reaches the limit, given
-// up after its 4096th call and made again in order in the 17 calls after
+// calls in some 30 microseconds, is a search given up at its 4097th call,
+// the first past the limit, and made again in order in 16 calls
 // (`hladiny_bench --slowest`): the limit leaves every ordinary search alone
 // and stops a wandering one within a millisecond.
 inline constexpr std::int64_t kCallsBeforeSorting = 4096;
