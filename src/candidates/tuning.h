@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kPrimeSegmentBits = std::uint32_t{1} << 16;
 // A subset search that has taken this many calls is given up and made again
 // over the divisors in ascending order (divisor_subset_sum.cpp). The
 // searches the scan makes take 6.17 calls on average; the longest, 4113
-// calls in some 30 microseconds, is a search given up at its 4097th call,
+// calls in some 35 microseconds, is a search given up at its 4097th call,
 // the first past the limit, and made again in order in 16 calls
 // (`hladiny_bench --slowest`): the limit leaves every ordinary search alone
 // and stops a wandering one within a millisecond.
