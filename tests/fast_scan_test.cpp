@@ -17,9 +17,9 @@
 #include <tuple>
 #include <vector>
 
-#include "fast_scan/chunk_pool.h"
+#include "lanes/chunk_pool.h"
 #include "fast_scan/pipeline_resources.h"
-#include "fast_scan/shared_facts.h"
+#include "lanes/shared_facts.h"
 #include "fast_scan/tuning.h"
 #include "fake_system.h"
 #include "scanners.h"
@@ -340,86 +340,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
                          ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),
                          [](const auto& test) { return testing::nameOf(test.param); });
-
-// --- Shared facts ----------------------------------------------------------
-
-// A source that counts what it is asked, and gives each block's number as
-// its level count.
-class CountingSource final : public BlockFactsSource {
-public:
-    void prepare(const BlockRange& blocks) override { blocks_ = blocks; }
-    const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
-        asked.push_back(block);
-        scratch.clear(blocks_.first(block), blocks_.count(block));
-        scratch.levelCount = static_cast<std::int32_t>(block);
-        return scratch;
-    }
-    std::vector<std::uint32_t> asked;
-
-private:
-    BlockRange blocks_;
-};
-
-// Two lanes' shared facts over 20 blocks of 64 from a source, and each
-// lane's own facts.
-template <typename Source>
-struct TwoLanes {
-    explicit TwoLanes(std::unique_ptr<Source> owned) : source(*owned), shared(std::move(owned), 64, 2) {
-        shared.prepare(BlockRange(1, 64 * 20, 64));
-    }
-    const BlockFacts& collect(std::uint32_t block) { return shared.collect(block % 2 == 0 ? lane0 : lane1, block); }
-
-    Source& source;
-    SharedFacts shared;
-    BlockFacts lane0{64};
-    BlockFacts lane1{64};
-};
-
-// Two lanes taking their blocks in the pipeline's order: the source sees
-// every block once, in order; each lane gets its own. A lane that runs a
-// whole round ahead of the other is refused rather than handed a block
-// that overwrote one not yet taken.
-TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
-    TwoLanes lanes(std::make_unique<CountingSource>());
-    for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
-        EXPECT_EQ(lanes.collect(block).levelCount, static_cast<std::int32_t>(block));
-    }
-    EXPECT_EQ(lanes.source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
-    // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
-    // ring's four slots hold 6 and 8, and 10 would need 6's slot.
-    EXPECT_EQ(lanes.collect(7).levelCount, 7);
-    EXPECT_EQ(lanes.collect(9).levelCount, 9);
-    EXPECT_THROW(lanes.collect(11), std::logic_error);
-}
-
-// A source that keeps the facts of every block itself, as the benchmark's
-// facts worked out beforehand do: the lanes get the facts where the source
-// keeps them, whether their own or kept in the ring for them.
-class KeepingSource final : public BlockFactsSource {
-public:
-    void prepare(const BlockRange& blocks) override {
-        kept.clear();
-        for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
-            kept.push_back(std::make_unique<BlockFacts>(blocks.blockSize()));
-            kept.back()->clear(blocks.first(b), blocks.count(b));
-            kept.back()->levelCount = 100 + static_cast<std::int32_t>(b);
-        }
-    }
-    const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return *kept[block]; }
-    std::vector<std::unique_ptr<BlockFacts>> kept;
-};
-
-TEST(SharedFacts, HandOutTheFactsWhereTheSourceKeepsThem) {
-    TwoLanes lanes(std::make_unique<KeepingSource>());
-    // Block 1 first: block 0 is worked out for lane 0 and kept in the ring.
-    for (const std::uint32_t block : {1u, 0u, 2u, 3u, 5u, 4u}) {
-        const BlockFacts& got = lanes.collect(block);
-        EXPECT_EQ(&got, lanes.source.kept[block].get()) << block;
-        EXPECT_EQ(got.levelCount, 100 + static_cast<std::int32_t>(block));
-    }
-    EXPECT_EQ(lanes.lane0.levelCount, 0);  // the lanes' own facts are left as they were
-    EXPECT_EQ(lanes.lane1.levelCount, 0);
-}
 
 }  // namespace
 }  // namespace hladiny

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "fast_scan/chunk_pool.h"
+#include "lanes/chunk_pool.h"
 #include "fast_scan/fast_scan.h"
 #include "scan/scan_range.h"
 

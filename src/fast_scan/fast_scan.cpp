@@ -6,10 +6,10 @@
 #include <new>
 
 #include "block_facts/generated_facts.h"
-#include "fast_scan/chunk_pool.h"
 #include "console/system_calls.h"
 #include "fast_scan/scan_pipeline.h"
 #include "fast_scan/tuning.h"
+#include "lanes/chunk_pool.h"
 #include "scan/scan_range.h"
 
 namespace hladiny {

@@ -22,7 +22,7 @@
 #include "block_facts/block_facts.h"
 #include "block_facts/tuning.h"
 #include "fast_scan/pipeline_resources.h"
-#include "fast_scan/shared_facts.h"
+#include "lanes/shared_facts.h"
 #include "scan/scanner.h"
 
 namespace hladiny {
@@ -36,7 +36,7 @@ struct FastScanOptions {
     static constexpr unsigned kOnePerProcessor = 0;
     unsigned lanes = kOnePerProcessor;
     // Bytes per chunk of lines: 0 for the console's write size (the pipe's
-    // buffer, or 1 MiB); at least kLeastChunkBytes (fast_scan/chunk_pool.h).
+    // buffer, or 1 MiB); at least kLeastChunkBytes (lanes/chunk_pool.h).
     std::size_t chunkBytes = 0;
     // Where the lanes' facts come from; by default a GeneratedFacts (the
     // candidates from their prefixes).

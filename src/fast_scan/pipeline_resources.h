@@ -14,17 +14,15 @@
 #include <memory>
 #include <thread>
 
+#include "lanes/chunk_pool.h"
+
 namespace hladiny {
 
-class PipelineResources {
+class PipelineResources : public ChunkMemory {
 public:
-    virtual ~PipelineResources() = default;
     // A thread running `work`; throws std::system_error or std::bad_alloc
     // where none can be had.
     virtual std::thread startThread(std::function<void()> work) = 0;
-    // `bytes` of memory, left unwritten; throws std::bad_alloc where they
-    // cannot be had.
-    virtual std::unique_ptr<char[]> memory(std::size_t bytes) = 0;
 };
 
 // The system's threads and heap.

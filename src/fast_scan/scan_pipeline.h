@@ -1,37 +1,25 @@
-// ScanPipeline: the blocks of the fast scan shared out to lanes, one lane
-// per thread, the dialogue thread being lane 0; their lines written out in
-// order by the dialogue thread.
+// ScanPipeline: the drivers of the lanes' engine (lanes/lane_engine.h):
+// the worker threads, the ladder of fallbacks where threads or memory run
+// short, and the dialogue thread's loop, the only code that holds the
+// console, writes the chunks out and makes the pauses.
 //
-// With L lanes, lane l takes the blocks l, l + L, l + 2L, ... A lane's work
-// is one step, written once and never waiting: collect the block's facts
-// (block_facts/block_facts.h), worked out in block order by the lanes'
-// shared source (fast_scan/shared_facts.h); when the blocks before it are
-// counted, count its levels into the scan state, which places its pauses
-// (rules/level_counting.h); then fill one chunk of the lane's own with its
-// lines (block_lines/block_lines.h) and hand it on, a step a chunk. A step
-// that cannot go on (not its turn to count, no free chunk) says so, and the
-// thread waits until something changes. Each chunk holds whole lines and
-// ends where it is full, at a pause, or at the end of the block.
-//
-// The scan state is the one record of the level count and run mode: the
-// lanes count into it in block order, under the pipeline's lock, and the
-// dialogue thread reads it once the lanes have ended.
-//
-// Worker threads loop over their lane's step. The dialogue thread alone
-// makes console operations, in one loop: it writes out the next chunk in
-// block order whenever it is there, making the pause that the chunk ends
-// with; otherwise it takes lane 0's next step; otherwise it waits. So the
-// output, its order and every pause are those of the scan on one thread;
-// nothing past a level line is written out before its pause. Each lane has
-// chunks of its own, and the worker lanes wait only for their own chunks to
-// come back and for their turn to count, so none can hold up the block that
-// is being written out.
+// Every thread waits in one place, for the count of changes that the
+// engine tells of to move past what it read before its step:
+//   - a worker, after its lane's step said it must wait (another lane is
+//     working the facts out, not its turn to count, no free chunk), and
+//     before the scan begins;
+//   - the dialogue thread, when no chunk is there to write out and lane
+//     0's step must wait or is through.
+// Besides, the dialogue thread waits for Enter at a pause, and the engine's
+// and the shared facts' locks are held only for the moves between them,
+// never while facts are worked out or lines written.
 //
 // When the run ends through the failure report, the process ends with it.
 // Where the report throws instead (the tests' system does), or a lane
-// throws, the pipeline aborts: its workers see it at their next step or
-// wait, and are joined before the exception goes on. No thread outlives the
-// run, and none is left waiting.
+// throws, the engine aborts: the workers see it at their next step or wait,
+// the dialogue thread takes no further chunk, and every worker is joined
+// before the exception goes on. No thread outlives the run, and none is
+// left waiting.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +29,9 @@
 #include "block_facts/block_facts.h"
 #include "console/console_io.h"
 #include "fast_scan/pipeline_resources.h"
-#include "fast_scan/shared_facts.h"
+#include "lanes/chunk_pool.h"
+#include "lanes/lane_engine.h"
+#include "lanes/shared_facts.h"
 #include "rules/scan_state.h"
 
 namespace hladiny {
@@ -63,5 +53,13 @@ struct PipelineJob {
 // lane's least chunks can be had.
 bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch,
                      const PipelineJob& job, ScanState& state, ConsoleIO& io);
+
+// The writer's part of a chunk once it is taken: written out, then
+// finishWriteOut().
+void writeOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io);
+
+// A chunk written out given back, and the pause it ends with made; once a
+// pause finds the input ended, no line pauses any more.
+void finishWriteOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io);
 
 }  // namespace hladiny

@@ -1,20 +1,20 @@
-// ChunkPool: the memory that the lanes of the fast scan write their lines
-// into, set up once before a scan, so that no thread allocates while it runs.
+// ChunkPool: the memory that the lanes write their lines into, set up once
+// before a scan, so that nothing allocates while it runs.
 //
 // Every lane has chunks of its own: a ring of free ones that it takes from,
-// and a ring of filled ones that the dialogue thread writes out in order
-// and then gives back. Since no lane takes another's chunks, a lane that
-// runs ahead can never starve the block that is being written out.
+// and a ring of filled ones that the writer takes in order, writes out and
+// gives back. Since no lane takes another's chunks, a lane that runs ahead
+// can never starve the block that is being written out.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "block_lines/block_lines.h"
 #include "debug_check.h"
-#include "fast_scan/pipeline_resources.h"
 
 namespace hladiny {
 
@@ -28,6 +28,17 @@ struct Chunk {
     char* bytes = nullptr;
     std::size_t size = 0;  // bytes of whole lines in it
     BlockLines::BufferEnd end = BlockLines::BufferEnd::kFull;  // why its lines end there
+    std::uint32_t lane = 0;  // whose chunk it is
+};
+
+// Where the chunks' memory comes from: the system's heap in the program,
+// memory that runs short in the tests.
+class ChunkMemory {
+public:
+    virtual ~ChunkMemory() = default;
+    // `bytes` of memory, left unwritten; throws std::bad_alloc where they
+    // cannot be had.
+    virtual std::unique_ptr<char[]> memory(std::size_t bytes) = 0;
 };
 
 // A fixed ring of chunks, sized once.
@@ -35,6 +46,7 @@ class ChunkRing {
 public:
     void reserve(std::size_t capacity) { slots_.resize(capacity); }
     bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
     void push(const Chunk& chunk) {
         HLADINY_ASSERT(count_ < slots_.size());
         slots_[(head_ + count_) % slots_.size()] = chunk;
@@ -59,15 +71,14 @@ public:
     // Two chunks per lane at least: one being filled, one being written out.
     static constexpr std::size_t kLeastPerLane = 2;
 
-    // Chunks of `chunkBytes` for `lanes` lanes from `resources`: as many per
+    // Chunks of `chunkBytes` for `lanes` lanes from `memory`: as many per
     // lane as fit in `poolBytes`, and kLeastPerLane where fewer fit. False
     // when the memory cannot be had; the pool is then empty.
-    bool setUp(PipelineResources& resources, std::size_t lanes, std::size_t chunkBytes,
-               std::size_t poolBytes) noexcept {
+    bool setUp(ChunkMemory& memory, std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) noexcept {
         const std::size_t perLane = std::max(poolBytes / chunkBytes / lanes, kLeastPerLane);
         try {
             memory_.reset();
-            memory_ = resources.memory(perLane * lanes * chunkBytes);
+            memory_ = memory.memory(perLane * lanes * chunkBytes);
             filled_.assign(lanes, {});
             free_.assign(lanes, {});
             for (std::size_t lane = 0; lane < lanes; ++lane) {
@@ -81,15 +92,21 @@ public:
             return false;
         }
         chunkBytes_ = chunkBytes;
+        perLane_ = perLane;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             for (std::size_t i = 0; i < perLane; ++i) {
-                free_[lane].push({memory_.get() + (lane * perLane + i) * chunkBytes, 0, {}});
+                Chunk chunk;
+                chunk.bytes = memory_.get() + (lane * perLane + i) * chunkBytes;
+                chunk.lane = static_cast<std::uint32_t>(lane);
+                free_[lane].push(chunk);
             }
         }
         return true;
     }
 
     std::size_t chunkBytes() const { return chunkBytes_; }
+    std::size_t lanes() const { return free_.size(); }
+    std::size_t perLane() const { return perLane_; }
     ChunkRing& filled(std::size_t lane) { return filled_[lane]; }
     const ChunkRing& filled(std::size_t lane) const { return filled_[lane]; }
     ChunkRing& free(std::size_t lane) { return free_[lane]; }
@@ -98,6 +115,7 @@ public:
 private:
     std::unique_ptr<char[]> memory_;
     std::size_t chunkBytes_ = 0;
+    std::size_t perLane_ = 0;
     std::vector<ChunkRing> filled_;
     std::vector<ChunkRing> free_;
 };

@@ -1,0 +1,341 @@
+// The lanes' engine on one thread: the shared facts handed out in order and
+// never waited for; and the deterministic simulation, which drives the
+// lanes and the writer through seeded orders, through every order of the
+// smallest configuration, and through faults at any move, against the
+// straightforward scan.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lane_simulation.h"
+#include "lanes/shared_facts.h"
+
+namespace hladiny {
+namespace {
+
+using testing::checkSchedule;
+using testing::References;
+using testing::SeededSchedule;
+using testing::SimulationResult;
+using testing::SimulationSetup;
+using testing::SimulationWorld;
+
+// --- Shared facts ----------------------------------------------------------
+
+// A source that counts what it is asked, and gives each block's number as
+// its level count; `whileWorking` runs inside each block's working out.
+class CountingSource final : public BlockFactsSource {
+public:
+    void prepare(const BlockRange& blocks) override { blocks_ = blocks; }
+    const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
+        asked.push_back(block);
+        if (whileWorking) whileWorking();
+        scratch.clear(blocks_.first(block), blocks_.count(block));
+        scratch.levelCount = static_cast<std::int32_t>(block);
+        return scratch;
+    }
+    std::vector<std::uint32_t> asked;
+    std::function<void()> whileWorking;
+
+private:
+    BlockRange blocks_;
+};
+
+// Two lanes' shared facts over 20 blocks of 64 from a source, and each
+// lane's own facts.
+template <typename Source>
+struct TwoLanes {
+    explicit TwoLanes(std::unique_ptr<Source> owned) : source(*owned), shared(std::move(owned), 64, 2) {
+        shared.prepare(BlockRange(1, 64 * 20, 64));
+    }
+    BlockFacts& own(std::uint32_t block) { return block % 2 == 0 ? lane0 : lane1; }
+    // The lane's moves until it has the block's facts.
+    const BlockFacts& collect(std::uint32_t block) {
+        const BlockFacts* facts = nullptr;
+        while (facts == nullptr) {
+            if (shared.collect(block % 2, own(block), block, facts) == SharedFacts::Collected::kMustWait) {
+                throw std::runtime_error("told to wait with no other lane working");
+            }
+        }
+        return *facts;
+    }
+
+    Source& source;
+    SharedFacts shared;
+    BlockFacts lane0{64};
+    BlockFacts lane1{64};
+};
+
+// Two lanes taking their blocks in the engine's order: the source sees
+// every block once, in order, one block a move; each lane gets its own. A
+// lane that runs a whole round ahead of the other is refused rather than
+// handed a block that overwrote one not yet taken.
+TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
+    TwoLanes lanes(std::make_unique<CountingSource>());
+    for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
+        EXPECT_EQ(lanes.collect(block).levelCount, static_cast<std::int32_t>(block));
+    }
+    EXPECT_EQ(lanes.source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    // Lane 1's first move for block 7 claims 6, its second works 6 out for
+    // lane 0; meanwhile lane 0 is told to wait.
+    const BlockFacts* facts = nullptr;
+    EXPECT_EQ(lanes.shared.collect(1, lanes.lane1, 7, facts), SharedFacts::Collected::kClaimed);
+    EXPECT_EQ(lanes.shared.collect(0, lanes.lane0, 6, facts), SharedFacts::Collected::kMustWait);
+    EXPECT_EQ(lanes.source.asked.back(), 5u);
+    EXPECT_EQ(lanes.shared.collect(1, lanes.lane1, 7, facts), SharedFacts::Collected::kWorkedOut);
+    EXPECT_EQ(facts, nullptr);
+    EXPECT_EQ(lanes.source.asked.back(), 6u);
+    // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
+    // ring's four slots hold 6 and 8, and 10 would need 6's slot.
+    EXPECT_EQ(lanes.collect(7).levelCount, 7);
+    EXPECT_EQ(lanes.collect(9).levelCount, 9);
+    EXPECT_THROW(lanes.collect(11), std::logic_error);
+}
+
+// While one lane works a block out, it holds no lock: another lane that
+// asks then is told to wait, at once, and changes nothing.
+TEST(SharedFacts, ALaneThatFindsAnotherWorkingIsToldToWait) {
+    TwoLanes lanes(std::make_unique<CountingSource>());
+    std::vector<SharedFacts::Collected> toldWhileWorking;
+    lanes.source.whileWorking = [&] {
+        const BlockFacts* facts = nullptr;
+        toldWhileWorking.push_back(lanes.shared.collect(1, lanes.lane1, 1, facts));
+        EXPECT_EQ(facts, nullptr);
+    };
+    EXPECT_EQ(lanes.collect(0).levelCount, 0);
+    lanes.source.whileWorking = nullptr;
+    EXPECT_EQ(toldWhileWorking, (std::vector<SharedFacts::Collected>{SharedFacts::Collected::kMustWait}));
+    EXPECT_EQ(lanes.collect(1).levelCount, 1);
+    EXPECT_EQ(lanes.source.asked, (std::vector<std::uint32_t>{0, 1}));
+}
+
+// A source that keeps the facts of every block itself, as the benchmark's
+// facts worked out beforehand do: the lanes get the facts where the source
+// keeps them, whether their own or kept in the ring for them.
+class KeepingSource final : public BlockFactsSource {
+public:
+    void prepare(const BlockRange& blocks) override {
+        kept.clear();
+        for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
+            kept.push_back(std::make_unique<BlockFacts>(blocks.blockSize()));
+            kept.back()->clear(blocks.first(b), blocks.count(b));
+            kept.back()->levelCount = 100 + static_cast<std::int32_t>(b);
+        }
+    }
+    const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return *kept[block]; }
+    std::vector<std::unique_ptr<BlockFacts>> kept;
+};
+
+TEST(SharedFacts, HandOutTheFactsWhereTheSourceKeepsThem) {
+    TwoLanes lanes(std::make_unique<KeepingSource>());
+    // Block 1 first: block 0 is worked out for lane 0 and kept in the ring.
+    for (const std::uint32_t block : {1u, 0u, 2u, 3u, 5u, 4u}) {
+        const BlockFacts& got = lanes.collect(block);
+        EXPECT_EQ(&got, lanes.source.kept[block].get()) << block;
+        EXPECT_EQ(got.levelCount, 100 + static_cast<std::int32_t>(block));
+    }
+    EXPECT_EQ(lanes.lane0.levelCount, 0);  // the lanes' own facts are left as they were
+    EXPECT_EQ(lanes.lane1.levelCount, 0);
+}
+
+// --- The simulation -----------------------------------------------------
+
+// A window of blocks from `first` (the first number after the first pass)
+// to about `numbers` later: the start value whose first pass ends just
+// before `first`, and a last number that is no multiple of an entry (whose
+// pass would go past it).
+SimulationSetup window(std::uint32_t first, std::uint32_t numbers, std::uint32_t blockSize) {
+    SimulationSetup setup;
+    // The pass of a screened start examines the number after it too.
+    std::int64_t start = first - 1;
+    if (isMultipleOfEntry(start)) {
+        start = first - 2;
+        if (!isMultipleOfEntry(start)) throw std::logic_error("no first pass ends just before that number");
+    }
+    setup.start = static_cast<std::int32_t>(start);
+    setup.last = first + numbers - 1;
+    while (isMultipleOfEntry(setup.last)) ++setup.last;
+    setup.blockSize = blockSize;
+    return setup;
+}
+
+struct Configuration {
+    const char* name;
+    SimulationSetup setup;
+};
+
+void PrintTo(const Configuration& configuration, std::ostream* out) { *out << configuration.name; }
+
+SimulationSetup withRunMode(SimulationSetup setup, int runMode, std::int32_t wantedLevel, int enters) {
+    setup.runMode = runMode;
+    setup.wantedLevel = wantedLevel;
+    setup.enters = enters;
+    return setup;
+}
+
+SimulationSetup withLanes(SimulationSetup setup, std::uint32_t lanes, std::uint32_t lanesOfFacts,
+                          std::size_t chunksPerLane, std::size_t chunkBytes) {
+    setup.lanes = lanes;
+    setup.lanesOfFacts = lanesOfFacts;
+    setup.chunksPerLane = chunksPerLane;
+    setup.chunkBytes = chunkBytes;
+    return setup;
+}
+
+// Levels: 836, 4030 and 5830 (the first after 70), 1000000190 far up. The
+// facts are generated for blocks that end at 73^2 = 5329 or later.
+SimulationSetup from836To5830() { return window(836, 5830 - 836 + 1, 64); }  // blocks begin and end at a level
+SimulationSetup levelEndsTheSecondBlock() { return window(5830 - 127, 4 * 64, 64); }
+SimulationSetup farUp() { return window(1000000190, 4 * 64, 64); }
+SimulationSetup largeBlocks() { return window(836, 3 * 4096, 4096); }  // a block's lines fill several chunks
+constexpr std::size_t kLeast = kLeastChunkBytes;
+
+// HLADINY_SEED=<n> replays the schedules of a failed run.
+std::uint64_t firstSeed() {
+    if (const char* given = std::getenv("HLADINY_SEED")) return std::strtoull(given, nullptr, 10);
+    return std::random_device{}();
+}
+
+// The sanitizer build runs every test about ten times slower.
+#ifdef HLADINY_SANITIZED_BUILD
+constexpr int kSchedules = 10;
+#else
+constexpr int kSchedules = 60;
+#endif
+
+class SeededSchedules : public ::testing::TestWithParam<Configuration> {};
+
+// Seeded orders, without faults and with one fault each: the input ending
+// at a move, the output failing past a byte, the source throwing at a block.
+TEST_P(SeededSchedules, GiveTheStraightforwardScansBytesAndPauses) {
+    const SimulationSetup& base = GetParam().setup;
+    SimulationWorld world(base.lanesOfFacts, base.blockSize);
+    References references;
+    const std::uint64_t seed = firstSeed();
+    SCOPED_TRACE("schedules from HLADINY_SEED=" + std::to_string(seed));
+    std::int64_t movesOfARun = 0;
+    std::size_t bytesOfARun = 0;
+    for (std::uint64_t s = seed; s < seed + 4 * kSchedules; ++s) {
+        SimulationSetup setup = base;
+        std::mt19937_64 faults(s);
+        const int fault = static_cast<int>((s - seed) % 4);
+        if (fault == 1 && movesOfARun > 0) {
+            setup.inputEndsAtMove = std::uniform_int_distribution<std::int64_t>(0, movesOfARun)(faults);
+        } else if (fault == 2 && bytesOfARun > 0) {
+            setup.outputLimit = std::uniform_int_distribution<std::size_t>(600, bytesOfARun)(faults);
+        } else if (fault == 3) {
+            const std::uint32_t blocks = (setup.last - static_cast<std::uint32_t>(setup.start)) / setup.blockSize + 1;
+            setup.throwAtBlock = std::uniform_int_distribution<std::int64_t>(0, blocks - 1)(faults);
+        }
+        SeededSchedule schedule(s);
+        SimulationResult result;
+        const std::string failure = checkSchedule(setup, world, schedule, references, &result);
+        ASSERT_EQ(failure, "") << testing::describe(setup) << "; replay with HLADINY_SEED=" << s;
+        if (fault == 0) {
+            movesOfARun = result.moves;
+            bytesOfARun = result.run.output.size();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, SeededSchedules,
+    ::testing::Values(
+        Configuration{"OneLaneRunModeOne", withLanes(withRunMode(from836To5830(), 1, 0, 5), 1, 1, 2, kLeast)},
+        Configuration{"TwoLanesRunModeOne", withLanes(withRunMode(from836To5830(), 1, 0, 5), 2, 2, 2, kLeast)},
+        Configuration{"ThreeLanesOfFourRunModeZero", withLanes(withRunMode(from836To5830(), 0, 0, 1), 3, 4, 3, kLeast)},
+        Configuration{"FourLanesRunModeTwoToTheFirstBlocksFirstNumber",
+                      withLanes(withRunMode(from836To5830(), 2, 1, 5), 4, 4, 2, kLeast)},
+        Configuration{"TwoLanesRunModeTwoToTheSecondBlocksLastNumber",
+                      withLanes(withRunMode(levelEndsTheSecondBlock(), 2, 1, 3), 2, 2, 3, 2 * kLeast)},
+        Configuration{"ThreeLanesRunModeOneFarUp", withLanes(withRunMode(farUp(), 1, 0, 3), 3, 3, 2, kLeast)},
+        Configuration{"TwoLanesOfThreeLargeBlocksRunModeOne",
+                      withLanes(withRunMode(largeBlocks(), 1, 0, 40), 2, 3, 2, kLeast)},
+        Configuration{"FourLanesLargeBlocksRunModeTwo",
+                      withLanes(withRunMode(largeBlocks(), 2, 5, 40), 4, 4, 3, kLeast)}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Every order of the smallest configuration, as a tree of choices walked
+// depth first: each run replays a prefix of choices, changes the last one
+// to the next actor, and then lets the lowest actor that can move go on.
+// A forced choice that cannot move makes no run of its own.
+class EveryOrder final : public testing::Schedule {
+public:
+    explicit EveryOrder(std::vector<std::uint32_t> prefix) : prefix_(std::move(prefix)) {}
+    std::size_t pick(const std::vector<std::uint32_t>&) override { return 0; }
+    std::optional<std::uint32_t> forced(std::int64_t move) override {
+        if (move < static_cast<std::int64_t>(prefix_.size())) return prefix_[static_cast<std::size_t>(move)];
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::uint32_t> prefix_;
+};
+
+// Walks every order of `setup`; gives how many runs there were.
+std::int64_t walkEveryOrder(const SimulationSetup& setup) {
+    SimulationWorld world(setup.lanesOfFacts, setup.blockSize);
+    References references;
+    const std::uint32_t writer = setup.lanes;
+    std::vector<std::uint32_t> prefix;
+    std::int64_t runs = 0;
+    for (;;) {
+        EveryOrder schedule(prefix);
+        SimulationResult result;
+        const std::string failure = checkSchedule(setup, world, schedule, references, &result);
+        std::vector<std::uint32_t> made = result.actors;
+        if (result.voided) {
+            made = prefix;
+        } else {
+            ++runs;
+            if (!failure.empty()) {
+                std::string order;
+                for (const std::uint32_t actor : made) order += std::to_string(actor) + " ";
+                ADD_FAILURE() << failure << "\n  " << testing::describe(setup) << "\n  order: " << order;
+                return runs;
+            }
+        }
+        while (!made.empty() && made.back() == writer) made.pop_back();
+        if (made.empty()) return runs;
+        ++made.back();
+        prefix = std::move(made);
+    }
+}
+
+class EveryOrderOf : public ::testing::TestWithParam<Configuration> {};
+
+TEST_P(EveryOrderOf, GivesTheStraightforwardScansBytesAndPauses) {
+    const SimulationSetup& setup = GetParam().setup;
+    const std::int64_t runs = walkEveryOrder(setup);
+    std::printf("every order: %lld runs of %s\n", static_cast<long long>(runs), testing::describe(setup).c_str());
+    EXPECT_GT(runs, 100);
+}
+
+// Two lanes, two of the least chunks each, from the level 5830.
+INSTANTIATE_TEST_SUITE_P(
+    SmallestConfigurations, EveryOrderOf,
+    ::testing::Values(
+        // 6660 orders: a pause after the first block's first number
+        Configuration{"TwoBlocksRunModeOne", withLanes(withRunMode(window(5830, 2 * 64, 64), 1, 0, 2), 2, 2, 2, kLeast)},
+        // 305 orders
+        Configuration{"TwoBlocksRunModeZero", withLanes(withRunMode(window(5830, 2 * 64, 64), 0, 0, 0), 2, 2, 2, kLeast)}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// 159128 orders, some 10 s of a native build: not under the sanitizers or
+// an emulator, where it would take ten times as long.
+#if !defined(HLADINY_SANITIZED_BUILD) && !defined(HLADINY_EMULATED_BUILD)
+INSTANTIATE_TEST_SUITE_P(
+    ThreeBlocks, EveryOrderOf,
+    ::testing::Values(Configuration{
+        "RunModeZero", withLanes(withRunMode(window(5830, 3 * 64, 64), 0, 0, 0), 2, 2, 2, kLeast)}),
+    [](const auto& test) { return std::string(test.param.name); });
+#endif
+
+}  // namespace
+}  // namespace hladiny
