@@ -128,7 +128,7 @@ test-threads:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHLADINY_SANITIZE_THREAD=ON \
 	  -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON
 	cmake --build build-tsan -j $(JOBS) --target fast_scan_test dialogue_test
-	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R 'FastThreaded|FastScanFallback'
+	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R 'FastThreaded|FastScanFallback|FastScanLaneThrows'
 
 # The number reader and the dialogue under libFuzzer for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -17,11 +17,11 @@
 #include <tuple>
 #include <vector>
 
-#include "lanes/chunk_pool.h"
+#include "block_facts/generated_facts.h"
 #include "fast_scan/pipeline_resources.h"
-#include "lanes/shared_facts.h"
 #include "fast_scan/tuning.h"
 #include "fake_system.h"
+#include "lanes/chunk_pool.h"
 #include "scanners.h"
 
 namespace hladiny {
@@ -266,6 +266,8 @@ public:
         return std::unique_ptr<char[]>(new char[bytes]);
     }
 
+    int live() const { return live_.load(); }
+
     int refusedThreads = 0;
     std::vector<std::size_t> granted;
 
@@ -336,6 +338,64 @@ INSTANTIATE_TEST_SUITE_P(
         Fallback{"OneLaneWhereMemoryIsShort", 2, 2 * kK, 2 * kK},       // one lane, two least chunks
         Fallback{"NoChunksTheStraightforwardScan", 2, 0, 0}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// --- A lane that throws ---------------------------------------------------
+
+struct SourceFailed {};
+
+// The program's facts, but the source throws when asked for one block.
+class ThrowingSource final : public BlockFactsSource {
+public:
+    explicit ThrowingSource(std::uint32_t throwAt) : throwAt_(throwAt) {}
+    void prepare(const BlockRange& blocks) override { facts_.prepare(blocks); }
+    const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
+        if (block == throwAt_) throw SourceFailed{};
+        return facts_.workOut(scratch, block);
+    }
+
+private:
+    GeneratedFacts facts_;
+    std::uint32_t throwAt_;
+};
+
+// Where the facts of block k cannot be had, on whichever lane works them
+// out: the exception reaches the caller, every line written before it is
+// the straightforward scan's, nothing of block k or later is written, and
+// every thread has ended when the caller gets it.
+TEST(FastScanLaneThrows, TheExceptionReachesTheCallerAfterTheLinesBeforeItsBlock) {
+    constexpr std::uint32_t kBlock = 4096;
+    for (const unsigned lanes : {2u, 3u, 4u}) {
+        for (const std::uint32_t throwAt : {0u, 1u, 2u, 5u, 11u}) {
+            SCOPED_TRACE(std::to_string(lanes) + " lanes, the source throws at block " + std::to_string(throwAt));
+            ShortResources resources(8, SIZE_MAX);
+            FastScanOptions options;
+            options.lanes = lanes;
+            options.blockSize = kBlock;
+            options.chunkBytes = kLeastChunkBytes;
+            options.resources = &resources;
+            options.makeSource = [throwAt] { return std::make_unique<ThrowingSource>(throwAt); };
+            FastScan fastScan(options);
+            testing::FakeSystem system;
+            system.input = "0\r\n1\r\n";
+            EXPECT_THROW(runProgram(system, fastScan), SourceFailed);
+            EXPECT_EQ(resources.live(), 0);
+
+            // Passes from 1 begin at 2: block k begins at 2 + k * 4096.
+            const std::size_t enough = 1000 + std::size_t{throwAt + 2} * kBlock * 40;
+            const auto reference = runProgram("0\r\n1\r\n", *makeScanner(ScanKind::kStraightforward), enough);
+            // Its first number's line: the number line or the reliable-value line.
+            const std::string number = "\n " + std::to_string(2 + throwAt * kBlock);
+            std::size_t blockBegins = reference.output.find(number);
+            while (blockBegins != std::string::npos && reference.output[blockBegins + number.size()] != '\r' &&
+                   reference.output[blockBegins + number.size()] != ' ') {
+                blockBegins = reference.output.find(number, blockBegins + 1);
+            }
+            ASSERT_NE(blockBegins, std::string::npos);
+            EXPECT_LE(system.output.size(), blockBegins + 1);
+            EXPECT_TRUE(reference.output.compare(0, system.output.size(), system.output) == 0);
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(FastScans, FastScanKind,
                          ::testing::Values(ScanKind::kOneThread, ScanKind::kThreaded),

@@ -3,15 +3,18 @@
 # includes only from the rooms its library links, directly or through them
 # (the arrows of src/CMakeLists.txt, read from its target_link_libraries
 # lines), and from another room only the headers that the room's README
-# names in its line "Other rooms include ..."; the rooms that find facts and
-# write lines, and the rules, reach nothing of the console; and the built
-# program holds nothing of the reference facts, which only the tests and
-# the benchmarks link.
-# Usage: tests/layout_test.sh <source dir> <built program> [nm of its build]
+# names in its line "Other rooms include ..."; the rooms that find facts,
+# write lines and run the lanes, and the rules, reach nothing of the
+# console, and their libraries call nothing that reads or writes (their
+# undefined symbols), the lanes' engine nothing that starts a thread or
+# waits; and the built program holds nothing of the reference facts, which
+# only the tests and the benchmarks link.
+# Usage: tests/layout_test.sh <source dir> <built program> <build dir> [nm of its build]
 set -u
 src=$1/src
 program=$2
-nm=${3:-nm}
+build=$3
+nm=${4:-nm}
 status=0
 
 # room: the rooms its library links directly.
@@ -63,12 +66,36 @@ for dir in "$src"/*/; do
   done < <(grep -HE '^#include "[^/"]+/' "$dir"* 2>/dev/null)
 done
 
-# The rooms that find facts and write lines, and the rules they follow, do
-# no I/O: none of them reaches the console, by an include or by a link.
-for room in rules block_facts block_lines candidates classify; do
+# The rooms that find facts, write lines and run the lanes, and the rules
+# they follow, do no I/O: none of them reaches the console, by an include
+# or by a link, nor calls the system or the C and C++ libraries to read or
+# write by itself. The rules are headers only: what of them is called is
+# compiled into the libraries of the others.
+no_io='^(write|read|pwrite|pread|writev|readv|fwrite|fread|fputs|fputc|fgets|fgetc|getc|getchar|putc|putchar|puts|printf|fprintf|vprintf|vfprintf|dprintf|scanf|fscanf|open|fopen|send|recv|syscall|isatty|ioctl|WriteFile|ReadFile|WriteConsole[AW]?|ReadConsole[AW]?|GetStdHandle)(@.*)?$|^(std::cout|std::cerr|std::clog|std::cin)$|basic_ostream|basic_istream|(^| )std::__ostream_insert'
+# ... and the engine neither starts a thread nor waits.
+no_threads='^pthread_create|^pthread_cond_(wait|timedwait|clockwait)|std::thread::_M_start_thread|std::condition_variable::wait|std::this_thread|^(usleep|nanosleep|sleep|Sleep)$'
+for room in rules block_facts block_lines candidates classify lanes; do
   case $(reach "$room") in
     *" console "*) echo "src/$room/: reaches console/ through its links"; status=1 ;;
   esac
+  library=$build/src/libhladiny_$room.a
+  [[ $room == rules ]] && continue
+  if [[ ! -f $library ]]; then
+    echo "$library: not built"
+    status=1
+    continue
+  fi
+  undefined=$("$nm" -C -u "$library" | sed -nE 's/^ +U //p' | sort -u)
+  if hits=$(grep -E "$no_io" <<<"$undefined"); then
+    echo "src/$room/: its library reads or writes by itself:"
+    echo "$hits" | head -5
+    status=1
+  fi
+  if [[ $room == lanes ]] && hits=$(grep -E "$no_threads" <<<"$undefined"); then
+    echo "src/lanes/: the engine starts a thread or waits:"
+    echo "$hits" | head -5
+    status=1
+  fi
 done
 
 # The reference facts' classes and functions, by name.
