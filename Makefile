@@ -130,15 +130,19 @@ test-threads:
 	cmake --build build-tsan -j $(JOBS) --target fast_scan_test dialogue_test
 	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R 'FastThreaded|FastScanFallback|FastScanLaneThrows'
 
-# The number reader and the dialogue under libFuzzer for FUZZ_SECONDS.
+# Under libFuzzer for FUZZ_SECONDS each: the number reader and the
+# dialogue; then the lanes' engine, its input a schedule. The build is
+# clang's, so it also checks what each lock guards (-Wthread-safety).
 FUZZ_SECONDS ?= 60
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBUILD_TESTING=OFF -DHLADINY_FUZZ=ON -DHLADINY_WERROR=ON
 	cmake --build build-fuzz -j $(JOBS)
-	mkdir -p build-fuzz/new-corpus
+	mkdir -p build-fuzz/new-corpus build-fuzz/new-schedules
 	./build-fuzz/fuzz/hladiny_fuzz build-fuzz/new-corpus fuzz/corpus \
 	  -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 -print_final_stats=1
+	./build-fuzz/fuzz/hladiny_schedule_fuzz build-fuzz/new-schedules fuzz/schedules \
+	  -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=30 -print_final_stats=1
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows \

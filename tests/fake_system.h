@@ -147,20 +147,25 @@ struct RunResult {
     int status;
 };
 
-// Runs the whole dialogue on a fake console and gives what it wrote and its
-// exit status (0 after the normal end).
-inline RunResult runProgram(FakeSystem& system, Scanner& scanner) {
-    // Fresh storage for every run (too large for the stack).
-    const auto storage = std::make_unique<ScanStorage>();
+// Runs the whole dialogue on a fake console with `storage` and gives what
+// it wrote and its exit status (0 after the normal end).
+inline RunResult runProgram(FakeSystem& system, Scanner& scanner, ScanStorage& storage) {
     ConsoleIO io(system);
     int status = 0;
     try {
-        runDialogue(io, *storage, scanner);
+        runDialogue(io, storage, scanner);
         io.flush();
     } catch (const Terminated& end) {
         status = end.status;
     }
     return {system.output, system.error, status};
+}
+
+// The same with fresh storage (too large for the stack), as most tests
+// want it: nothing carried over from an earlier run.
+inline RunResult runProgram(FakeSystem& system, Scanner& scanner) {
+    const auto storage = std::make_unique<ScanStorage>();
+    return runProgram(system, scanner, *storage);
 }
 
 inline RunResult runProgram(const std::string& input, Scanner& scanner,

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,25 @@ struct SimulationSetup {
     std::size_t outputLimit = std::string::npos;
     std::int64_t throwAtBlock = -1;  // the source throws when asked for this block
 };
+
+// A window of blocks from `first` (the first number after the first pass)
+// to about `numbers` later: the start value whose first pass ends just
+// before `first`, and a last number that is no multiple of an entry (whose
+// pass would go past it).
+inline SimulationSetup window(std::uint32_t first, std::uint32_t numbers, std::uint32_t blockSize) {
+    SimulationSetup setup;
+    // The pass of a screened start examines the number after it too.
+    std::int64_t start = first - 1;
+    if (isMultipleOfEntry(start)) {
+        start = first - 2;
+        if (!isMultipleOfEntry(start)) throw std::logic_error("no first pass ends just before that number");
+    }
+    setup.start = static_cast<std::int32_t>(start);
+    setup.last = first + numbers - 1;
+    while (isMultipleOfEntry(setup.last)) ++setup.last;
+    setup.blockSize = blockSize;
+    return setup;
+}
 
 inline std::string describe(const SimulationSetup& s) {
     std::string text = "run mode " + std::to_string(s.runMode);
@@ -145,8 +165,9 @@ public:
     std::unique_ptr<char[]> memory(std::size_t bytes) override { return std::unique_ptr<char[]>(new char[bytes]); }
 };
 
-// The facts and the lanes' own storage, kept from run to run (the facts'
-// tables are made on the first).
+// The facts, the lanes' own storage and the passes' storage, kept from run
+// to run (the facts' tables are made on the first; filling the passes'
+// storage anew would take most of a run's time).
 struct SimulationWorld {
     explicit SimulationWorld(std::uint32_t lanesOfFacts, std::uint32_t blockSize) {
         auto owned = std::make_unique<FaultySource>();
@@ -157,6 +178,7 @@ struct SimulationWorld {
     FaultySource* source;
     std::unique_ptr<SharedFacts> facts;
     std::vector<std::unique_ptr<BlockFacts>> scratch;
+    std::unique_ptr<ScanStorage> storage = std::make_unique<ScanStorage>();
 };
 
 class CountingListener final : public ChangeListener {
@@ -333,7 +355,7 @@ inline SimulationResult simulate(const SimulationSetup& setup, SimulationWorld& 
     recordPauses(system, result.pauses);
     SimulatedScan scan(setup, world, schedule, system, result);
     try {
-        result.run = runProgram(system, scan);
+        result.run = runProgram(system, scan, *world.storage);
     } catch (const LaneFault&) {
         result.run = {system.output, system.error, -1};
     }
@@ -348,14 +370,14 @@ struct Reference {
 
 // The straightforward scan on `input` (the input as far as the simulated
 // run had it).
-inline Reference referenceRun(const SimulationSetup& setup, const std::string& input) {
+inline Reference referenceRun(const SimulationSetup& setup, const std::string& input, ScanStorage& storage) {
     Reference reference;
     FakeSystem system;
     system.input = input;
     system.outputLimit = setup.outputLimit;
     recordPauses(system, reference.pauses);
     BoundedStraightforwardScan scan(setup.last);
-    reference.run = runProgram(system, scan);
+    reference.run = runProgram(system, scan, storage);
     return reference;
 }
 
@@ -407,10 +429,10 @@ inline std::string compareWithReference(const SimulationSetup& setup, const Simu
 // limit, each run once.
 class References {
 public:
-    const Reference& of(const SimulationSetup& setup, const std::string& input) {
+    const Reference& of(const SimulationSetup& setup, const std::string& input, ScanStorage& storage) {
         const std::string key = std::to_string(setup.last) + "/" + std::to_string(setup.outputLimit) + "/" + input;
         auto found = kept_.find(key);
-        if (found == kept_.end()) found = kept_.emplace(key, referenceRun(setup, input)).first;
+        if (found == kept_.end()) found = kept_.emplace(key, referenceRun(setup, input, storage)).first;
         return found->second;
     }
 
@@ -423,7 +445,7 @@ inline std::string checkSchedule(const SimulationSetup& setup, SimulationWorld& 
                                  References& references, SimulationResult* kept = nullptr) {
     SimulationResult result = simulate(setup, world, schedule);
     std::string failure;
-    if (!result.voided) failure = compareWithReference(setup, result, references.of(setup, result.input));
+    if (!result.voided) failure = compareWithReference(setup, result, references.of(setup, result.input, *world.storage));
     if (kept != nullptr) *kept = std::move(result);
     return failure;
 }

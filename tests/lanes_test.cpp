@@ -25,6 +25,7 @@ using testing::SeededSchedule;
 using testing::SimulationResult;
 using testing::SimulationSetup;
 using testing::SimulationWorld;
+using testing::window;
 
 // --- Shared facts ----------------------------------------------------------
 
@@ -145,25 +146,6 @@ TEST(SharedFacts, HandOutTheFactsWhereTheSourceKeepsThem) {
 }
 
 // --- The simulation -----------------------------------------------------
-
-// A window of blocks from `first` (the first number after the first pass)
-// to about `numbers` later: the start value whose first pass ends just
-// before `first`, and a last number that is no multiple of an entry (whose
-// pass would go past it).
-SimulationSetup window(std::uint32_t first, std::uint32_t numbers, std::uint32_t blockSize) {
-    SimulationSetup setup;
-    // The pass of a screened start examines the number after it too.
-    std::int64_t start = first - 1;
-    if (isMultipleOfEntry(start)) {
-        start = first - 2;
-        if (!isMultipleOfEntry(start)) throw std::logic_error("no first pass ends just before that number");
-    }
-    setup.start = static_cast<std::int32_t>(start);
-    setup.last = first + numbers - 1;
-    while (isMultipleOfEntry(setup.last)) ++setup.last;
-    setup.blockSize = blockSize;
-    return setup;
-}
 
 struct Configuration {
     const char* name;
