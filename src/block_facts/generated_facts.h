@@ -15,7 +15,7 @@
 // candidates/member_rule.h.
 //
 // The blocks come in order, each after the one before: the lanes of a scan
-// share one GeneratedFacts through fast_scan/shared_facts.h, which asks for
+// share one GeneratedFacts through lanes/shared_facts.h, which asks for
 // them so. A lane that took only its own blocks would still walk every
 // member of every prefix to find its own, doubling that walk on two lanes.
 // The tables (the prefixes, the prime bits, the screen pattern) are built
