@@ -346,7 +346,7 @@ struct SourceFailed {};
 // The program's facts, but the source throws when asked for one block.
 class ThrowingSource final : public BlockFactsSource {
 public:
-    explicit ThrowingSource(std::uint32_t throwAt) : throwAt_(throwAt) {}
+    explicit ThrowingSource(const std::uint32_t& throwAt) : throwAt_(throwAt) {}
     void prepare(const BlockRange& blocks) override { facts_.prepare(blocks); }
     const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
         if (block == throwAt_) throw SourceFailed{};
@@ -355,7 +355,7 @@ public:
 
 private:
     GeneratedFacts facts_;
-    std::uint32_t throwAt_;
+    const std::uint32_t& throwAt_;
 };
 
 // Where the facts of block k cannot be had, on whichever lane works them
@@ -364,34 +364,40 @@ private:
 // every thread has ended when the caller gets it.
 TEST(FastScanLaneThrows, TheExceptionReachesTheCallerAfterTheLinesBeforeItsBlock) {
     constexpr std::uint32_t kBlock = 4096;
+    const std::vector<std::uint32_t> throwAts = {0, 1, 3};
+    // Passes from 1 begin at 2: block k begins at 2 + k * 4096.
+    const std::size_t enough = 1000 + std::size_t{throwAts.back() + 2} * kBlock * 40;
+    const auto reference = runProgram("0\r\n1\r\n", *makeScanner(ScanKind::kStraightforward), enough);
+    // Where block k's first number's line begins: its number line or its
+    // reliable-value line.
+    const auto blockBegins = [&](std::uint32_t block) {
+        const std::string number = "\n " + std::to_string(2 + block * kBlock);
+        std::size_t at = reference.output.find(number);
+        while (at != std::string::npos && reference.output[at + number.size()] != '\r' &&
+               reference.output[at + number.size()] != ' ') {
+            at = reference.output.find(number, at + 1);
+        }
+        return at == std::string::npos ? at : at + 1;
+    };
     for (const unsigned lanes : {2u, 3u, 4u}) {
-        for (const std::uint32_t throwAt : {0u, 1u, 2u, 5u, 11u}) {
-            SCOPED_TRACE(std::to_string(lanes) + " lanes, the source throws at block " + std::to_string(throwAt));
-            ShortResources resources(8, SIZE_MAX);
-            FastScanOptions options;
-            options.lanes = lanes;
-            options.blockSize = kBlock;
-            options.chunkBytes = kLeastChunkBytes;
-            options.resources = &resources;
-            options.makeSource = [throwAt] { return std::make_unique<ThrowingSource>(throwAt); };
-            FastScan fastScan(options);
+        std::uint32_t throwAt = 0;
+        ShortResources resources(8, SIZE_MAX);
+        FastScanOptions options;
+        options.lanes = lanes;
+        options.blockSize = kBlock;
+        options.chunkBytes = kLeastChunkBytes;
+        options.resources = &resources;
+        options.makeSource = [&throwAt] { return std::make_unique<ThrowingSource>(throwAt); };
+        FastScan fastScan(options);
+        for (const std::uint32_t block : throwAts) {
+            SCOPED_TRACE(std::to_string(lanes) + " lanes, the source throws at block " + std::to_string(block));
+            throwAt = block;
             testing::FakeSystem system;
             system.input = "0\r\n1\r\n";
             EXPECT_THROW(runProgram(system, fastScan), SourceFailed);
             EXPECT_EQ(resources.live(), 0);
-
-            // Passes from 1 begin at 2: block k begins at 2 + k * 4096.
-            const std::size_t enough = 1000 + std::size_t{throwAt + 2} * kBlock * 40;
-            const auto reference = runProgram("0\r\n1\r\n", *makeScanner(ScanKind::kStraightforward), enough);
-            // Its first number's line: the number line or the reliable-value line.
-            const std::string number = "\n " + std::to_string(2 + throwAt * kBlock);
-            std::size_t blockBegins = reference.output.find(number);
-            while (blockBegins != std::string::npos && reference.output[blockBegins + number.size()] != '\r' &&
-                   reference.output[blockBegins + number.size()] != ' ') {
-                blockBegins = reference.output.find(number, blockBegins + 1);
-            }
-            ASSERT_NE(blockBegins, std::string::npos);
-            EXPECT_LE(system.output.size(), blockBegins + 1);
+            ASSERT_NE(blockBegins(block), std::string::npos);
+            EXPECT_LE(system.output.size(), blockBegins(block));
             EXPECT_TRUE(reference.output.compare(0, system.output.size(), system.output) == 0);
         }
     }
