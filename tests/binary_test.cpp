@@ -609,59 +609,43 @@ TEST(BinaryPauses, OnATerminalRunModeTwoShowsEverythingUpToTheWantedLevelAndNoMo
     stop(live);
 }
 
-// Reads a terminal until the summary, noting the longest wait for output.
-struct TerminalRun {
+// Reads a terminal until the summary (or two minutes, a guard against a
+// hang, not a measure: how fast the lines come is hladiny_terminal_bench's).
+std::string readTerminalToTheSummary(const Live& live) {
     std::string text;
-    double longestGapSeconds = 0;
-};
-
-TerminalRun readTerminalToTheSummary(const Live& live) {
-    TerminalRun run;
     char buffer[1 << 16];
-    auto last = std::chrono::steady_clock::now();
-    const auto deadline = last + std::chrono::seconds(120);
-    while (run.text.find("Celkem nalezeno hladin") == std::string::npos &&
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (text.find("Celkem nalezeno hladin") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd request{live.output, POLLIN, 0};
         if (poll(&request, 1, 100) <= 0) continue;
         const ssize_t got = read(live.output, buffer, sizeof buffer);
         if (got <= 0) break;
-        const auto now = std::chrono::steady_clock::now();
-        run.longestGapSeconds =
-            std::max(run.longestGapSeconds, std::chrono::duration<double>(now - last).count());
-        last = now;
-        run.text.append(buffer, static_cast<std::size_t>(got));
+        text.append(buffer, static_cast<std::size_t>(got));
     }
-    return run;
+    return text;
 }
 
-TEST(BinaryTerminal, OutputNeverStallsAndHasThePipedBytes) {
+TEST(BinaryTerminal, GetsThePipedBytes) {
     // Two million numbers at the top of the range (about 50 MB) through a
-    // pseudo-terminal read as fast as it comes: the lines keep coming, and
-    // the terminal gets the same bytes as a pipe. Where the program runs
-    // many times slower (sanitizers, an emulator), 200 000 numbers, and
-    // under an emulator a gap counts from a second: its timing is not the
-    // program's.
+    // pseudo-terminal read as fast as it comes: the terminal gets the same
+    // bytes as a pipe. Where the program runs many times slower
+    // (sanitizers, an emulator), 200 000 numbers.
 #ifdef HLADINY_SANITIZED_BUILD
     const bool slow = true;
 #else
     const bool slow = !kLauncher.empty();
 #endif
     const std::string start = slow ? "1221800000" : "1220000000";
-    const double longestGap = kLauncher.empty() ? 0.25 : 1.0;
     const Live live = startLive(true, false);
     send(live, "0\r" + start + "\r");
-    const auto firstLine = std::chrono::steady_clock::now();
-    const TerminalRun run = readTerminalToTheSummary(live);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - firstLine).count();
+    const std::string text = readTerminalToTheSummary(live);
     stop(live);
-    EXPECT_LT(run.longestGapSeconds, longestGap) << "over " << seconds << " s";
     const BinaryRun piped = runBinary("0\n" + start + "\n");
     const std::string summary = "Celkem nalezeno hladin : 0\r\n";
     ASSERT_GE(piped.output.size(), summary.size());
-    EXPECT_EQ(run.text.size(), piped.output.size());
-    EXPECT_TRUE(run.text == piped.output);
+    EXPECT_EQ(text.size(), piped.output.size());
+    EXPECT_TRUE(text == piped.output);
 }
 
 }  // namespace
