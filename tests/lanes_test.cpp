@@ -184,8 +184,9 @@ std::uint64_t firstSeed() {
     return std::random_device{}();
 }
 
-// The sanitizer build runs every test about ten times slower.
-#ifdef HLADINY_SANITIZED_BUILD
+// The sanitizer build, and a build under an emulator, run every test about
+// ten times slower.
+#if defined(HLADINY_SANITIZED_BUILD) || defined(HLADINY_EMULATED_BUILD)
 constexpr int kSchedules = 10;
 #else
 constexpr int kSchedules = 60;
