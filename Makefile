@@ -19,10 +19,7 @@ endif
 COMMANDS := run test test-whole-range package windows windows-test bench test-sanitizers test-threads fuzz test-arch
 .PHONY: all $(COMMANDS) clean
 
-# The packages of the commands asked for, before any recipe runs (`make`
-# alone builds what `make run` builds; a command for another architecture
-# is listed as COMMAND-ARCH). Where they cannot be installed, make stops
-# here with the one line that says how (status 2).
+# The commands' arguments, checked as the Makefile is read.
 ifneq ($(filter test-arch,$(MAKECMDGOALS)),)
   ifeq ($(ARCH),)
     $(error make test-arch needs ARCH, one of $(ARCHES))
@@ -35,12 +32,16 @@ ifneq ($(ARCH),)
 endif
 GOALS := $(filter $(COMMANDS),$(patsubst all,run,$(or $(MAKECMDGOALS),all)))
 NEEDED_BY := $(if $(ARCH),$(patsubst test-arch,test-arch-$(ARCH),$(patsubst test-whole-range,test-whole-range-$(ARCH),$(GOALS))),$(GOALS))
-ifneq ($(NEEDED_BY),)
-  MISSING := $(shell bash tools/need-packages $(NEEDED_BY))
-  ifneq ($(MISSING),)
-    $(error $(MISSING))
-  endif
-endif
+
+# The packages of the commands asked for, installed by the first recipe that
+# runs, before anything is built (`make` alone builds what `make run` builds;
+# a command for another architecture is listed as COMMAND-ARCH); so `make -n`
+# installs and changes nothing. Where they cannot be installed, make stops
+# there with the one line that says how (status 2).
+.PHONY: packages
+packages:
+	@bash tools/need-packages $(NEEDED_BY)
+$(COMMANDS) all: packages
 
 # Release builds in $(BUILD): the program alone, or with the tests (the
 # whole-range test only where it runs).
