@@ -74,7 +74,7 @@ inline constexpr std::size_t kMaxLevelLineBytes = kLevelHead.size() + kMaxScanne
     kLineEnd.size();
 inline constexpr std::size_t kMaxPassEndBytes = kMaxAbundanceLineBytes + kMaxLevelLineBytes;
 
-// The writer of the line layouts (scan/report_lines.h) that copies them
+// The writer of the line layouts (rules/report_lines.h) that copies them
 // straight into memory, where the caller has made space for them.
 struct ByteWriter {
     char* at;

@@ -2,7 +2,7 @@
 //
 // Every text is plain ASCII (Czech without diacritics) and written exactly
 // as it stands, blanks included. The report lines of the scan have their
-// own texts (scan/report_lines.h).
+// own texts (rules/report_lines.h).
 #pragma once
 
 #include <string_view>
