@@ -21,7 +21,7 @@ namespace hladiny::bench {
 
 namespace {
 
-// The prefix search of a scan from `start`: its first step, to
+// The prefix search of a scan from `start`: its first stage, to
 // kFirstSearchReach past the start, and the rest; the fastest of 20.
 void prefixSearchSteps(std::uint32_t start) {
     double first = 1;
@@ -40,7 +40,7 @@ void prefixSearchSteps(std::uint32_t start) {
         rest = std::min(rest, seconds(begin));
         allNodes = table.size() - 1;
     }
-    std::printf("prefix search from %-10u     first step %u nodes in %.2f ms, "
+    std::printf("prefix search from %-10u     first stage %u nodes in %.2f ms, "
                 "the rest to %u in %.2f ms\n",
                 start, firstNodes, first * 1e3, allNodes, rest * 1e3);
 }
@@ -88,7 +88,7 @@ void slowestSteps() {
     std::printf("longest subset search:           for %llu (%s, [%lld, %lld]), %d calls, %d deep; "
                 "%.1f us alone\n",
                 static_cast<unsigned long long>(longest.n), longest.set == DivisorSet::kAll ? "all divisors" : "proper divisors",
-                static_cast<long long>(longest.lo), static_cast<long long>(longest.hi), longest.trace.steps,
+                static_cast<long long>(longest.lo), static_cast<long long>(longest.hi), longest.trace.calls,
                 longest.trace.maxDepth, alone * 1e6);
     std::printf("slowest block of facts:          %.2f ms (the block from %u, %u numbers, one thread)\n",
                 slowest * 1e3, slowestFirst, kBlockSize);

@@ -99,10 +99,10 @@ TEST(PrefixSearch, GivesEveryCandidateOnceUpToABound) {
     for (const Candidate& c : candidates) ASSERT_EQ(c.sigma, sigma[c.n]) << c.n;
 }
 
-// Searched in two steps, as a scan from low down does: the same prefixes
-// and members m P(m), those of the first step at the same places, whatever
-// the bound of the first step.
-TEST(PrefixSearch, InTwoStepsFindsTheSamePrefixesKeepingTheFirstOnesPlaces) {
+// Searched in two stages, as a scan from low down does: the same prefixes
+// and members m P(m), those of the first stage at the same places, whatever
+// the bound of the first stage.
+TEST(PrefixSearch, InTwoStagesFindsTheSamePrefixesKeepingTheFirstOnesPlaces) {
     constexpr std::uint32_t kLast = 4000000;
     const Prefixes whole(kLast);
     const std::vector<Candidate> expected = candidatesFromPrefixes(whole);
@@ -135,7 +135,7 @@ TEST(PrefixSearch, InTwoStepsFindsTheSamePrefixesKeepingTheFirstOnesPlaces) {
 TEST(PrefixSearch, TheWholeRangeHasItsKnownCountsAndBounds) {
     constexpr std::uint32_t kLast = 1222000001;
     const Prefixes prefixes(kLast);
-    EXPECT_EQ(prefixes.table.size(), 45027u);  // the root and 45026 prefixes
+    EXPECT_EQ(prefixes.table.size(), 45027u);  // the root and 45026 nodes
     EXPECT_EQ(prefixes.table.repeatedPrimeMembers().size(), 31531u);
     EXPECT_EQ(prefixes.search.largestMemberPrime(), kLast / 70);  // 70 q, 70 the least abundant prefix
     EXPECT_EQ(PrefixSearch::mostMemberPrime(kLast), kLast / 70);
@@ -362,7 +362,7 @@ TEST(DivisorSubsetSum, ASearchThatWandersIsMadeAgainInOrder) {
     const std::int64_t hard = 23 * std::int64_t{2 * m - 103072000};  // q (2m - sigma(m))
     const bool found = someDivisorsAddUpTo(factors, hard, work, DivisorSet::kAll, &trace);
     EXPECT_EQ(found, reachable.has(hard));
-    EXPECT_GT(trace.steps, kCallsBeforeSorting);  // it gave up once, and went again in order
+    EXPECT_GT(trace.calls, kCallsBeforeSorting);  // it gave up once, and went again in order
     for (std::int64_t t = hard - 50; t <= hard + 50; ++t) {
         EXPECT_EQ(someDivisorsAddUpTo(factors, t, work, DivisorSet::kAll), reachable.has(t)) << t;
     }

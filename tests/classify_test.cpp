@@ -152,7 +152,7 @@ TEST(DivisorList, AgreesWithTrialDivisionByEveryCandidate) {
 struct SearchCase {
     std::int32_t n;
     bool found;
-    std::int32_t steps;
+    std::int32_t calls;  // passes of the loop, each a call of the search written recursively
     std::vector<std::int32_t> stack;  // from the bottom, on return
 };
 
@@ -176,7 +176,7 @@ TEST(SubsetSearch, WorkedExamplesStepByStep) {
         const std::int32_t sum = buildDivisorList(c.n, *lists);
         SearchTrace trace;
         EXPECT_EQ(findSubsetSum(lists->list, sum - c.n, lists->stack, &trace), c.found) << c.n;
-        EXPECT_EQ(trace.steps, c.steps) << c.n;
+        EXPECT_EQ(trace.calls, c.calls) << c.n;
         std::vector<std::int32_t> stack;
         for (int i = 1; lists->stack.entry[i] != 0; ++i) stack.push_back(lists->stack.entry[i]);
         if (c.found && c.stack.empty()) {
@@ -236,7 +236,7 @@ TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
         const bool found = findSubsetSum(lists->list, sum - n, lists->stack, &trace);
         if (!found) programWeird.push_back(n);
         ASSERT_EQ(someDivisorsAddUpTo(factors, sum - n, oddDivisors), found) << n;
-        ASSERT_LE(trace.steps, 273) << n;
+        ASSERT_LE(trace.calls, 273) << n;
         ASSERT_LE(trace.maxDepth, 29) << n;
     }
 

@@ -73,7 +73,7 @@ void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
     PrefixSearch& search = tables_->search;
     if (bound <= search.searchedUpTo()) return;
     const NodeTable& table = tables_->table;
-    const std::uint32_t prefixesBefore = table.size();
+    const std::uint32_t nodesBefore = table.size();
     const auto repeatedBefore = static_cast<std::uint32_t>(table.repeatedPrimeMembers().size());
     if (search.searchedUpTo() == 0) {
         search.searchFirst(bound);
@@ -81,12 +81,12 @@ void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
         search.searchToTheEnd();
     }
     nextRepeated_.resize(table.repeatedPrimeMembers().size());  // within its reserve
-    fileFrom(first, prefixesBefore, repeatedBefore);
+    fileFrom(first, nodesBefore, repeatedBefore);
 }
 
-void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std::uint32_t fromRepeated) {
+void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromNode, std::uint32_t fromRepeated) {
     const NodeTable& table = tables_->table;
-    for (std::uint32_t index = std::max(fromPrefix, 1u); index < table.size(); ++index) {
+    for (std::uint32_t index = std::max(fromNode, 1u); index < table.size(); ++index) {
         const SearchNode& prefix = table[index];
         if (prefix.qHigh <= prefix.largestPrime) continue;  // no members
         // The least q with m q >= first, where that is above P(m); in 32

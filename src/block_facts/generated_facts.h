@@ -61,9 +61,9 @@ private:
     // Searches for the prefixes up to `bound` not found yet (the first
     // search, or the one to the end) and files them from `first` on.
     void searchFor(std::uint32_t bound, std::uint32_t first);
-    // Files the prefixes from `fromPrefix` on, and the members m P(m) from
-    // `fromRepeated` on, from `first` on.
-    void fileFrom(std::uint32_t first, std::uint32_t fromPrefix, std::uint32_t fromRepeated);
+    // Files the prefixes among the nodes from `fromNode` on, and the members
+    // m P(m) from `fromRepeated` on, from `first` on.
+    void fileFrom(std::uint32_t first, std::uint32_t fromNode, std::uint32_t fromRepeated);
     // Files prefix `index` under the block of its first member m q with q at
     // least `from`; drops it when none is left.
     void fileNextMember(std::uint32_t index, std::uint64_t from);

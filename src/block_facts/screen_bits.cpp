@@ -1,4 +1,4 @@
-// ScreenBits: the pattern, then the other entries' steps.
+// ScreenBits: the pattern, then the other entries' strides.
 #include "block_facts/screen_bits.h"
 
 #include "classify/screen_table.h"
@@ -14,11 +14,11 @@ bool dividesPeriod(std::int32_t entry) { return kPatternPeriod % static_cast<std
 
 ScreenBits::ScreenBits() : pattern_(kPatternPeriod, false) {
     for (const std::int32_t entry : kScreenValues) {
-        const auto step = static_cast<std::uint32_t>(entry);
+        const auto stride = static_cast<std::uint32_t>(entry);
         if (dividesPeriod(entry)) {
-            pattern_.mark(0, step, true);
+            pattern_.mark(0, stride, true);
         } else {
-            steps_.push_back(step);
+            strides_.push_back(stride);
         }
     }
 }
@@ -26,9 +26,9 @@ ScreenBits::ScreenBits() : pattern_(kPatternPeriod, false) {
 void ScreenBits::divisible(std::uint32_t first, std::uint32_t count, std::uint64_t* words) const {
     const std::uint32_t wordCount = (count + 63) / 64;
     pattern_.copy(first % kPatternPeriod, words, wordCount);
-    for (const std::uint32_t step : steps_) {
-        const std::uint32_t rest = first % step;
-        for (std::uint32_t j = rest == 0 ? 0 : step - rest; j < count; j += step) {
+    for (const std::uint32_t stride : strides_) {
+        const std::uint32_t rest = first % stride;
+        for (std::uint32_t j = rest == 0 ? 0 : stride - rest; j < count; j += stride) {
             words[j / 64] |= std::uint64_t{1} << (j % 64);
         }
     }

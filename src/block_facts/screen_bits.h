@@ -25,7 +25,7 @@ public:
 
 private:
     BitPattern pattern_;               // n mod 360360 divisible by an entry that divides 360360
-    std::vector<std::uint32_t> steps_;  // the other entries
+    std::vector<std::uint32_t> strides_;  // the other entries
 };
 
 }  // namespace hladiny

@@ -13,12 +13,12 @@ namespace hladiny {
 // same with `hladiny_bench --whole`.)
 inline constexpr std::uint32_t kBlockSize = std::uint32_t{1} << 17;
 
-// The first step of the search for the candidates' prefixes reaches this
+// The first stage of the search for the candidates' prefixes reaches this
 // far past the scan's first number; the second, to the end, comes when the
 // blocks get there (candidates/prefix_search.h). 64 blocks, about a second
 // of a terminal's output: a short session (run mode 1 through its first
-// levels, the first screens looked at) never reaches the second step, and
-// from low down the first keeps a few thousand prefixes (1892 from 2, where
+// levels, the first screens looked at) never reaches the second stage, and
+// from low down the first keeps a few thousand nodes (1892 from 2, where
 // all are 45026; `hladiny_bench --slowest`), so that the members filed and
 // the memory touched before the first line are few.
 inline constexpr std::uint32_t kFirstSearchReach = std::uint32_t{1} << 23;

@@ -53,7 +53,7 @@ struct Search {
     // and gaveUp, once the calls run out.
     bool reaches(int top, std::int64_t lo, std::int64_t hi, std::int32_t depth) {
         if (trace != nullptr) {
-            ++trace->steps;
+            ++trace->calls;
             trace->maxDepth = std::max(trace->maxDepth, depth);
         }
         if (--callsLeft < 0) [[unlikely]] {
@@ -127,9 +127,11 @@ bool someDivisorsAddUpToWithin(const Factorization& factors, std::int64_t lo, st
     if (!search.gaveUp) return found;
     // As generated the divisors come roughly in order, which serves nearly
     // every search and needs no sort; but without a factor 2 every cap is 1,
-    // a plain subset sum, and a few of those wander (the worst in the range
-    // took 30 ms, 1209244113 = 23 * 52575831 by way of U(52575831)). In
-    // order, the bounds cut them short (0.1 ms).
+    // a plain subset sum, and a few of those wander (1209244113 = 23 *
+    // 52575831, by way of U(52575831), the worst of the range, takes
+    // milliseconds unsorted). In order, the bounds cut them short: no
+    // search of the range then passes kCallsBeforeSorting calls
+    // (docs/PERFORMANCE.md, `hladiny_bench --slowest`).
     std::sort(work.divisors.begin(), work.divisors.begin() + count);
     search = prepareSearch(work, count, oddPart, powers, set, trace);
     search.callsLeft = std::numeric_limits<std::int64_t>::max();

@@ -18,7 +18,7 @@
 //
 // What these leave open, and the members m P(m), go to the search over the
 // proper divisors of n itself. What is learned of each m is written into
-// its record in the prefix table (the kind, and semiperfectBelow and
+// its record in the node table (the kind, and semiperfectBelow and
 // weirdFrom, which the walk over the members reads), so each prefix is
 // searched at most once for its kind.
 #pragma once

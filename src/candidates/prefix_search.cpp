@@ -102,7 +102,7 @@ void PrefixSearch::searchToTheEnd() {
     nextFoundBefore_ = 1;  // the root stays at index 0
     foundBeforeEnd_ = table_.size();
     searchBelow(0, 0);
-    // Every node of the first step, met again in its order.
+    // Every node of the first stage, met again in its order.
     HLADINY_ASSERT(nextFoundBefore_ == foundBeforeEnd_);
     foundBeforeEnd_ = 1;
     searched_ = last_;
@@ -153,7 +153,7 @@ void PrefixSearch::searchPowersOf(std::uint32_t node, const SearchNode& x, std::
         // No member of m, and no node below it; an entry that divides m
         // divides every higher power too.
         if (m * r > bound_ || entryEndingInDivides(i, m)) return;
-        // A node of the first step, met again in its place in the order.
+        // A node of the first stage, met again in its place in the order.
         const bool foundBefore = nextFoundBefore_ < foundBeforeEnd_ && table_[nextFoundBefore_].m == m;
         const std::uint32_t index = foundBefore ? nextFoundBefore_++ : addNode(node, x, i, f, m, powerSum);
         searchBelow(index, i + 1);
@@ -182,7 +182,7 @@ std::uint32_t PrefixSearch::addNode(std::uint32_t node, const SearchNode& x, std
     const std::uint32_t index = table_.add(added);
 
     // m r, within the bound (checked before). The entries that could divide
-    // it end in r. It lies above the bound of the first step if this is the
+    // it end in r. It lies above the bound of the first stage if this is the
     // second and it is a candidate: else m would have been found before.
     const std::uint64_t n = m * r;
     const std::uint64_t sigma = std::uint64_t{x.sigma} * (1 + r * powerSum);  // sigma(x) sigma(r^(f+1))

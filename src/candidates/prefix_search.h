@@ -22,11 +22,11 @@
 //
 // docs/ALGORITHMS.md proves that this gives every candidate exactly once.
 //
-// The search runs in at most two steps. A scan that starts low searches
+// The search runs in at most two stages. A scan that starts low searches
 // first up to a little past its first blocks (a few thousand nodes,
 // where all 45026 take a few milliseconds and the memory for them), and to
 // the last number once it gets there. The search with the smaller bound
-// keeps a subset of the nodes, in the same order, so the second step meets
+// keeps a subset of the nodes, in the same order, so the second stage meets
 // the nodes of the first again in their order, tells them by their m, keeps
 // their indices and adds only the others.
 #pragma once
@@ -46,15 +46,15 @@ public:
     // Nothing is searched yet.
     PrefixSearch(std::uint32_t last, NodeTable& table);
 
-    // The first step: the prefixes of every candidate up to `bound` (at most
+    // The first stage: the prefixes of every candidate up to `bound` (at most
     // last). Once, before anything else is searched.
     void searchFirst(std::uint32_t bound);
     // The rest: the prefixes of every candidate up to last, beyond those
-    // that the first step found. Nothing more once it has run.
+    // that the first stage found. Nothing more once it has run.
     void searchToTheEnd();
 
     // Every candidate up to this has its prefix in the table; 0 before the
-    // first step.
+    // first stage.
     std::uint32_t searchedUpTo() const { return searched_; }
     // The largest qHigh of a prefix with members, of those found so far.
     std::uint32_t largestMemberPrime() const { return largestMemberPrime_; }
@@ -85,8 +85,8 @@ private:
     NodeTable& table_;
     std::uint32_t last_;
     std::uint32_t searched_ = 0;
-    std::uint32_t bound_ = 0;  // of the step at hand
-    // The nodes of the first step, in the order in which the second meets
+    std::uint32_t bound_ = 0;  // of the stage at hand
+    // The nodes of the first stage, in the order in which the second meets
     // them again: the next one to meet, and the end of them.
     std::uint32_t nextFoundBefore_ = 1;
     std::uint32_t foundBeforeEnd_ = 1;

@@ -12,12 +12,13 @@ namespace hladiny {
 inline constexpr std::uint32_t kPrimeSegmentBits = std::uint32_t{1} << 16;
 
 // A subset search that has taken this many calls is given up and made again
-// over the divisors in ascending order (divisor_subset_sum.cpp). The
-// searches the scan makes take 6.17 calls on average; the longest, 4113
-// calls in some 35 microseconds, is a search given up at its 4097th call,
-// the first past the limit, and made again in order in 16 calls
-// (`hladiny_bench --slowest`): the limit leaves every ordinary search alone
-// and stops a wandering one within a millisecond.
+// over the divisors in ascending order (divisor_subset_sum.cpp). The limit
+// is some 600 times the calls of an average search, so it leaves every
+// ordinary search alone, and a search given up costs at most this many
+// calls more than the search in order: a wandering one stops within a
+// millisecond. The longest search of the range is one given up at its
+// 4097th call; its calls and time are docs/PERFORMANCE.md's
+// (`hladiny_bench --slowest`).
 inline constexpr std::int64_t kCallsBeforeSorting = 4096;
 
 }  // namespace hladiny

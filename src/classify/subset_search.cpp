@@ -33,7 +33,7 @@ bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& sta
             sum = wrappingAdd(sum, entry[index[depth]]);
         }
         if (trace != nullptr) {
-            ++trace->steps;
+            ++trace->calls;
             if (depth > trace->maxDepth) trace->maxDepth = depth;
         }
 

@@ -14,9 +14,11 @@
 
 namespace hladiny {
 
-// Counts kept for the tests and the benchmark: steps taken, deepest stack.
+// Counts kept for the tests and the benchmark: calls made (here a pass of
+// the search's loop, each a call of the search written recursively; a call
+// of the candidates' search), deepest stack.
 struct SearchTrace {
-    std::int32_t steps = 0;
+    std::int32_t calls = 0;
     std::int32_t maxDepth = 0;
 };
 

@@ -174,7 +174,7 @@ void writeOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io) {
 
 void finishWriteOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io) {
     engine.giveBack(chunk);
-    if (chunk.end == BlockLines::BufferEnd::kPause) {
+    if (chunk.ending == BlockLines::BufferEnd::kPause) {
         waitForEnter(io);
         if (io.inputEnded()) engine.endPauses();
     }

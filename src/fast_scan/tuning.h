@@ -6,9 +6,12 @@
 
 namespace hladiny {
 
-// The chunks of lines of all lanes together, their spare chunks included:
-// enough for each lane to fill a whole block while the one before is
-// written out.
+// The chunks of lines of all lanes together, shared out evenly, at least
+// two a lane (lanes/chunk_pool.h): 8 MiB a lane on two lanes, 2 MiB on the
+// most. A block's lines are some 3 MB (2^17 numbers of 24 bytes on
+// average), so a lane fills much of its next block while the blocks before
+// it are written out; with more lanes, the other lanes' blocks fill the
+// time instead.
 inline constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
 
 // The dialogue thread alone writes every chunk out, at the speed of a

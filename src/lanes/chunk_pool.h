@@ -27,7 +27,7 @@ inline constexpr std::size_t kLeastChunkBytes = 2 * BlockLines::kLeastCapacity;
 struct Chunk {
     char* bytes = nullptr;
     std::size_t size = 0;  // bytes of whole lines in it
-    BlockLines::BufferEnd end = BlockLines::BufferEnd::kFull;  // why its lines end there
+    BlockLines::BufferEnd ending = BlockLines::BufferEnd::kFull;  // why its lines end there
     std::uint32_t lane = 0;  // whose chunk it is
 };
 

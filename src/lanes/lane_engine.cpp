@@ -77,7 +77,7 @@ LaneEngine::Step LaneEngine::fill(Lane& lane) {
     }
     if (pausesEnded) lane.lines.endPauses();
     char* out = chunk.bytes;
-    chunk.end = lane.lines.write(out, chunk.bytes + chunkBytes_);
+    chunk.ending = lane.lines.write(out, chunk.bytes + chunkBytes_);
     chunk.size = static_cast<std::size_t>(out - chunk.bytes);
     {
         MutexLock lock(mutex_);
@@ -85,7 +85,7 @@ LaneEngine::Step LaneEngine::fill(Lane& lane) {
         pool_.filled(lane.index).push(chunk);
     }
     listener_.changed();
-    if (chunk.end == BufferEnd::kBlockEnd) {
+    if (chunk.ending == BufferEnd::kBlockEnd) {
         lane.block += laneCount_;
         lane.facts = nullptr;
         lane.counted = false;
@@ -105,7 +105,7 @@ void LaneEngine::giveBack(const Chunk& chunk) {
     {
         MutexLock lock(mutex_);
         pool_.free(chunk.lane).push(chunk);
-        if (chunk.end == BufferEnd::kBlockEnd && ++nextToWriteOut_ == blockCount_) {
+        if (chunk.ending == BufferEnd::kBlockEnd && ++nextToWriteOut_ == blockCount_) {
             state_->current = static_cast<std::int32_t>(blocks_.last()) + 1;
         }
     }

@@ -28,8 +28,8 @@ public:
             case SearchPurpose::kAllDivisors: ++allDivisors; break;
             case SearchPurpose::kMember: ++members; break;
         }
-        calls += static_cast<std::uint64_t>(record.trace.steps);
-        if (record.trace.steps > longest.trace.steps) {
+        calls += static_cast<std::uint64_t>(record.trace.calls);
+        if (record.trace.calls > longest.trace.calls) {
             longest = {record.trace, record.n, record.factors, record.lo, record.hi, record.set};
         }
     }

@@ -21,10 +21,14 @@ inline constexpr std::string_view kLevelAfterNumber = " ...";
 inline constexpr std::string_view kLevelAfterCount =
     ". hladina nalezena! Hladina nula je v bodu: ";
 
-// Each line's layout, written once for both ways of writing it: through the
-// console operations (ConsoleIO), and straight into the fast scan's chunks
-// (block_lines/line_pieces.h). A writer has writeText, writeInteger and
-// endLine, as ConsoleIO has.
+// Each line's layout over any writer that has writeText, writeInteger and
+// endLine, as ConsoleIO has: the straightforward scan writes through the
+// console operations, and the fast scan's abundance and level lines go
+// straight into its chunks through the same templates
+// (block_lines/line_pieces.h). The number line and the reliable-value
+// line, the fast scan's hot path, it lays out again from a kept decimal
+// text (block_lines/block_lines.cpp, block_lines/decimal_number.h);
+// block_lines_test holds those to these layouts byte for byte.
 
 // ‹ 70›
 template <typename Writer>
