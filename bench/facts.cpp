@@ -43,15 +43,15 @@ void blockFacts() {
             sieveOnly = std::min(sieveOnly, seconds(begin));
 
             sieved.prepare(blocks);
-            std::int64_t sievedLevels = sieved.workOut(scratch, 0).levelCount;
+            std::int64_t sievedLevels = sieved.workOut(scratch, 0).levelsInBlock;
             begin = Clock::now();
-            for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.workOut(scratch, b).levelCount;
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.workOut(scratch, b).levelsInBlock;
             bySieve = std::min(bySieve, seconds(begin));
 
             generated.prepare(blocks);
-            std::int64_t generatedLevels = generated.workOut(scratch, 0).levelCount;
+            std::int64_t generatedLevels = generated.workOut(scratch, 0).levelsInBlock;
             begin = Clock::now();
-            for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.workOut(scratch, b).levelCount;
+            for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.workOut(scratch, b).levelsInBlock;
             byPrefixes = std::min(byPrefixes, seconds(begin));
 
             if (sievedLevels != generatedLevels || (levels >= 0 && generatedLevels != levels)) {

@@ -61,7 +61,7 @@ void slowestSteps() {
     std::int64_t levels = 0;
     for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
         const auto begin = Clock::now();
-        levels += generated.workOut(scratch, b).levelCount;
+        levels += generated.workOut(scratch, b).levelsInBlock;
         const double took = seconds(begin);
         if (took > slowest) {
             slowest = took;

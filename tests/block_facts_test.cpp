@@ -50,7 +50,7 @@ void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::ui
             ASSERT_EQ(g.abundant[w], s.abundant[w]) << "word " << w;
             ASSERT_EQ(g.levels[w], s.levels[w]) << "word " << w;
         }
-        ASSERT_EQ(g.levelCount, s.levelCount);
+        ASSERT_EQ(g.levelsInBlock, s.levelsInBlock);
     }
 }
 

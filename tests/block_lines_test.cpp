@@ -107,14 +107,14 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         BlockFacts scratch(range.blockSize());
         const std::uint32_t block = c.passesBegin > 1000000000 ? range.blocks() - 1 : 0;
         const BlockFacts& facts = generated.workOut(scratch, block);
-        ASSERT_GT(facts.levelCount, 0);
+        ASSERT_GT(facts.levelsInBlock, 0);
         ScanState before;
         before.levelCount = c.levelCount;
         before.wantedLevel = c.wantedLevel;
         before.runMode = c.runMode;
         before.startPoint = c.startPoint;
         ScanState counted = before;
-        const LevelNumbering numbering = countLevels(counted, facts.levelCount);
+        const LevelNumbering numbering = countLevels(counted, facts.levelsInBlock);
 
         std::vector<std::size_t> levelEnds;
         const std::string expected = expectedLines(facts, numbering, levelEnds);
@@ -154,7 +154,7 @@ TEST(BlockLines, NeverWritePastTheEndOfTheBuffer) {
         if (withLevels) {
             facts.abundant[0] = ~std::uint64_t{0};
             facts.levels[0] = ~std::uint64_t{0};
-            facts.levelCount = 64;
+            facts.levelsInBlock = 64;
         }
         const LevelNumbering numbering{INT32_MAX - 64, kUpperBound, LevelNumbering::kNoPause};
         const std::size_t need = withLevels ? BlockLines::kLeastCapacity : 64 * kMaxScanLineWrite;

@@ -38,7 +38,7 @@ public:
         asked.push_back(block);
         if (whileWorking) whileWorking();
         scratch.clear(blocks_.first(block), blocks_.count(block));
-        scratch.levelCount = static_cast<std::int32_t>(block);
+        scratch.levelsInBlock = static_cast<std::int32_t>(block);
         return scratch;
     }
     std::vector<std::uint32_t> asked;
@@ -80,7 +80,7 @@ struct TwoLanes {
 TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
     TwoLanes lanes(std::make_unique<CountingSource>());
     for (const std::uint32_t block : {1u, 0u, 3u, 2u, 4u, 5u}) {
-        EXPECT_EQ(lanes.collect(block).levelCount, static_cast<std::int32_t>(block));
+        EXPECT_EQ(lanes.collect(block).levelsInBlock, static_cast<std::int32_t>(block));
     }
     EXPECT_EQ(lanes.source.asked, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     // Lane 1's first move for block 7 claims 6, its second works 6 out for
@@ -94,8 +94,8 @@ TEST(SharedFacts, HandOutEveryBlockInOrderAndRefuseALaneThatRunsAhead) {
     EXPECT_EQ(lanes.source.asked.back(), 6u);
     // Lane 1 asks for 7, 9, 11 while lane 0 has not taken 6, 8, 10: the
     // ring's four slots hold 6 and 8, and 10 would need 6's slot.
-    EXPECT_EQ(lanes.collect(7).levelCount, 7);
-    EXPECT_EQ(lanes.collect(9).levelCount, 9);
+    EXPECT_EQ(lanes.collect(7).levelsInBlock, 7);
+    EXPECT_EQ(lanes.collect(9).levelsInBlock, 9);
     EXPECT_THROW(lanes.collect(11), std::logic_error);
 }
 
@@ -109,10 +109,10 @@ TEST(SharedFacts, ALaneThatFindsAnotherWorkingIsToldToWait) {
         toldWhileWorking.push_back(lanes.shared.collect(1, lanes.lane1, 1, facts));
         EXPECT_EQ(facts, nullptr);
     };
-    EXPECT_EQ(lanes.collect(0).levelCount, 0);
+    EXPECT_EQ(lanes.collect(0).levelsInBlock, 0);
     lanes.source.whileWorking = nullptr;
     EXPECT_EQ(toldWhileWorking, (std::vector<SharedFacts::Collected>{SharedFacts::Collected::kMustWait}));
-    EXPECT_EQ(lanes.collect(1).levelCount, 1);
+    EXPECT_EQ(lanes.collect(1).levelsInBlock, 1);
     EXPECT_EQ(lanes.source.asked, (std::vector<std::uint32_t>{0, 1}));
 }
 
@@ -126,7 +126,7 @@ public:
         for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
             kept.push_back(std::make_unique<BlockFacts>(blocks.blockSize()));
             kept.back()->clear(blocks.first(b), blocks.count(b));
-            kept.back()->levelCount = 100 + static_cast<std::int32_t>(b);
+            kept.back()->levelsInBlock = 100 + static_cast<std::int32_t>(b);
         }
     }
     const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return *kept[block]; }
@@ -139,10 +139,10 @@ TEST(SharedFacts, HandOutTheFactsWhereTheSourceKeepsThem) {
     for (const std::uint32_t block : {1u, 0u, 2u, 3u, 5u, 4u}) {
         const BlockFacts& got = lanes.collect(block);
         EXPECT_EQ(&got, lanes.source.kept[block].get()) << block;
-        EXPECT_EQ(got.levelCount, 100 + static_cast<std::int32_t>(block));
+        EXPECT_EQ(got.levelsInBlock, 100 + static_cast<std::int32_t>(block));
     }
-    EXPECT_EQ(lanes.lane0.levelCount, 0);  // the lanes' own facts are left as they were
-    EXPECT_EQ(lanes.lane1.levelCount, 0);
+    EXPECT_EQ(lanes.lane0.levelsInBlock, 0);  // the lanes' own facts are left as they were
+    EXPECT_EQ(lanes.lane1.levelsInBlock, 0);
 }
 
 // --- The simulation -----------------------------------------------------

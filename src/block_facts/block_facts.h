@@ -27,7 +27,7 @@ struct BlockFacts {
     void clear(std::uint32_t firstNumber, std::uint32_t numbers) {
         first = firstNumber;
         count = numbers;
-        levelCount = 0;
+        levelsInBlock = 0;
         std::fill_n(abundant.begin(), words(), 0);
         std::fill_n(levels.begin(), words(), 0);
     }
@@ -38,7 +38,7 @@ struct BlockFacts {
     std::vector<std::uint64_t> screened;  // screened at the head of its pass
     std::vector<std::uint64_t> abundant;  // examined in full and abundant
     std::vector<std::uint64_t> levels;    // of those, the levels
-    std::int32_t levelCount = 0;          // the bits set in levels
+    std::int32_t levelsInBlock = 0;       // the bits set in levels
 };
 
 // Where the facts of a block come from: the scan generates them

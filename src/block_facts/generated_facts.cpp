@@ -142,7 +142,7 @@ void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
             primes.prefetch(entries[i].q);
         }
         for (std::uint32_t i = 0; i < entryCount; ++i) {
-            facts.levelCount += walkMembers(facts, entries[i].prefix, entries[i].q);
+            facts.levelsInBlock += walkMembers(facts, entries[i].prefix, entries[i].q);
         }
     });
     const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
@@ -151,7 +151,7 @@ void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
         setBit(facts.abundant, member.n - facts.first);
         if (tables_->rule.repeatedPrimeWeird(member.prefix)) {
             setBit(facts.levels, member.n - facts.first);
-            ++facts.levelCount;
+            ++facts.levelsInBlock;
         }
     }
     repeatedBucket_[block] = 0;

@@ -110,7 +110,7 @@ BlockLines::BufferEnd BlockLines::write(char*& outAt, char* end) {
             return BufferEnd::kPause;
         }
     }
-    HLADINY_ASSERT(levelCount_ == numbering_.countBefore + facts.levelCount);
+    HLADINY_ASSERT(levelCount_ == numbering_.countBefore + facts.levelsInBlock);
     word_ = words;
     bit_ = 0;
     low_ = low;

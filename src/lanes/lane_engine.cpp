@@ -53,7 +53,7 @@ LaneEngine::Step LaneEngine::count(Lane& lane) {
         MutexLock lock(mutex_);
         if (aborted_) return Step::kDone;
         if (countedBlocks_ != lane.block) return Step::kMustWait;
-        numbering = countLevels(*state_, lane.facts->levelCount);
+        numbering = countLevels(*state_, lane.facts->levelsInBlock);
         ++countedBlocks_;
     }
     listener_.changed();

@@ -56,7 +56,7 @@ const BlockFacts& SievedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
             facts.abundant[w] |= std::uint64_t{1} << j;
             if (kind == NumberKind::kWeird) {
                 facts.levels[w] |= std::uint64_t{1} << j;
-                ++facts.levelCount;
+                ++facts.levelsInBlock;
             }
         }
     }
