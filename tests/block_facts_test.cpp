@@ -10,16 +10,12 @@
 #include "block_facts/tuning.h"
 #include "reference/sieved_facts.h"
 #include "rules/scan_state.h"
+#include "test_scale.h"
 
 namespace hladiny {
 namespace {
 
-// The sanitizer build runs every test about ten times slower.
-#ifdef HLADINY_SANITIZED_BUILD
-constexpr int kScale = 10;
-#else
-constexpr int kScale = 1;
-#endif
+using testing::kScale;
 
 // The facts of the blocks of a scan whose passes begin at `passesBegin`,
 // generated in block order as the lanes' shared source makes them, against

@@ -121,10 +121,13 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         const Written written = writeInBuffers(facts, numbering, BlockLines::kLeastCapacity);
         ASSERT_EQ(written.bytes, expected);
         EXPECT_GT(written.buffers, 1);
+        // Where the counting placed the pauses (scan_test holds it to the
+        // level step and run-mode check).
         std::vector<std::size_t> pauses;
         for (std::size_t level = 0; level < levelEnds.size(); ++level) {
-            const bool waits = c.runMode == 1 || (c.runMode == 2 && c.levelCount + std::int32_t(level) + 1 >= c.wantedLevel);
-            if (waits) pauses.push_back(levelEnds[level]);
+            if (numbering.pausesAfter(c.levelCount + static_cast<std::int32_t>(level) + 1)) {
+                pauses.push_back(levelEnds[level]);
+            }
         }
         EXPECT_EQ(written.pauses, pauses);
         // One buffer that holds it all: the same bytes.

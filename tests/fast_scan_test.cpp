@@ -21,6 +21,7 @@
 #include "fast_scan/pipeline_resources.h"
 #include "fast_scan/tuning.h"
 #include "fake_system.h"
+#include "test_scale.h"
 #include "lanes/chunk_pool.h"
 #include "scanners.h"
 
@@ -31,12 +32,7 @@ using testing::runProgram;
 using testing::ScanKind;
 using testing::makeScanner;
 
-// The sanitizer build runs every test about ten times slower.
-#ifdef HLADINY_SANITIZED_BUILD
-constexpr int kScale = 10;
-#else
-constexpr int kScale = 1;
-#endif
+using testing::kScale;
 
 // Both scans from `start` in run mode 0, their output cut off as when the
 // reader goes away, after 700 bytes (the opening lines take 618) and 15 a
@@ -172,6 +168,18 @@ Waits outputAtEachWait(Scanner& scanner, const std::string& input, std::size_t o
     return waits;
 }
 
+// The same output at every wait, and the same end: all of standard output,
+// standard error and the status.
+void expectSameWaits(const Waits& reference, const Waits& fast) {
+    ASSERT_EQ(reference.seen.size(), fast.seen.size());
+    for (std::size_t i = 0; i < reference.seen.size(); ++i) {
+        ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << "wait " << i;
+    }
+    EXPECT_TRUE(reference.end.output == fast.end.output);
+    EXPECT_EQ(reference.end.error, fast.end.error);
+    EXPECT_EQ(reference.end.status, fast.end.status);
+}
+
 TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
     // The blocks begin after the first pass, one or two numbers after the
     // start value. Starts from L - 4097 to L - 4094 put the level L at the
@@ -186,15 +194,8 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
     for (const std::int32_t start : starts) {
         std::string input = "1\r\n" + std::to_string(start) + "\r\n";
         for (int enter = 0; enter < 12; ++enter) input += "\r\n";
-        const auto reference = outputAtEachWait(*straightforward, input);
-        const auto fast = outputAtEachWait(*fastScan, input);
-        ASSERT_EQ(reference.seen.size(), fast.seen.size()) << start;
-        for (std::size_t i = 0; i < reference.seen.size(); ++i) {
-            ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << "start " << start << ", wait " << i;
-        }
-        ASSERT_TRUE(reference.end.output == fast.end.output) << start;
-        EXPECT_EQ(reference.end.error, fast.end.error) << start;
-        EXPECT_EQ(reference.end.status, fast.end.status) << start;
+        SCOPED_TRACE("start " + std::to_string(start));
+        expectSameWaits(outputAtEachWait(*straightforward, input), outputAtEachWait(*fastScan, input));
     }
 }
 
@@ -223,12 +224,35 @@ TEST_P(FastScanKind, OnceTheInputHasEndedEveryRunModeWritesAsRunModeZero) {
 }
 
 // Where the input ends at the first pause, the chunks written after it go
-// out as they are filled, whichever chunks were filled before it (one, on
-// the dialogue thread alone).
+// out as they are filled (on the dialogue thread alone, the chunk that ends
+// at the pause is the only one filled before it): one write more than in
+// run mode 0, the one that ends at the pause; full chunks after it; and
+// from the first block's end on, where both have written the same bytes,
+// the same writes as run mode 0.
 TEST(FastScanOneThread, WhereTheInputEndsAtTheFirstPauseTheRestIsWrittenAsRunModeZero) {
     const auto fastScan = makeScanner(ScanKind::kOneThread);
-    const std::size_t runModeZero = writeSizes(*fastScan, "0\r\n1\r\n").size();
-    EXPECT_LE(writeSizes(*fastScan, "1\r\n1\r\n").size(), runModeZero + 2);
+    const std::vector<std::size_t> runModeZero = writeSizes(*fastScan, "0\r\n1\r\n");
+    const std::vector<std::size_t> ended = writeSizes(*fastScan, "1\r\n1\r\n");
+    ASSERT_EQ(ended.size(), runModeZero.size() + 1);
+    // The dialogue's three writes, then the chunk up to the pause after 70.
+    constexpr std::size_t kDialogueWrites = 3;
+    EXPECT_TRUE(std::equal(runModeZero.begin(), runModeZero.begin() + kDialogueWrites, ended.begin()));
+    EXPECT_LT(ended[kDialogueWrites], kLeastChunkBytes);
+    // Where the totals meet again, past the pause: the rest is the same.
+    std::size_t zeroTotal = 0;
+    std::size_t endedTotal = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    do {
+        if (zeroTotal <= endedTotal) {
+            zeroTotal += runModeZero[i++];
+        } else {
+            endedTotal += ended[j++];
+        }
+    } while ((zeroTotal != endedTotal || i <= kDialogueWrites + 1) && i < runModeZero.size() && j < ended.size());
+    EXPECT_EQ(j, i + 1);
+    EXPECT_TRUE(std::equal(runModeZero.begin() + static_cast<std::ptrdiff_t>(i), runModeZero.end(),
+                           ended.begin() + static_cast<std::ptrdiff_t>(j)));
 }
 
 // A pipe that could not be enlarged takes no write larger than its buffer.
@@ -307,13 +331,8 @@ TEST_P(FastScanFallback, GivesTheSameBytesAndPausesAsTheStraightforwardScan) {
     // after it (10430) and a little more.
     const std::string input = "1\r\n3095\r\n" + std::string(24, '\n');
     const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input, 200000);
-    const Waits fast = outputAtEachWait(fastScan, input, 200000);
     ASSERT_GE(reference.seen.size(), 5u);
-    ASSERT_EQ(reference.seen.size(), fast.seen.size());
-    for (std::size_t i = 0; i < reference.seen.size(); ++i) ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << i;
-    EXPECT_TRUE(reference.end.output == fast.end.output);
-    EXPECT_EQ(reference.end.error, fast.end.error);
-    EXPECT_EQ(reference.end.status, fast.end.status);
+    expectSameWaits(reference, outputAtEachWait(fastScan, input, 200000));
 
     // The way it went.
     EXPECT_EQ(resources.refusedThreads > 0, fallback.mostThreads < 2);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lane_simulation.h"
+#include "test_scale.h"
 #include "lanes/shared_facts.h"
 
 namespace hladiny {
@@ -184,13 +185,9 @@ std::uint64_t firstSeed() {
     return std::random_device{}();
 }
 
-// The sanitizer build, and a build under an emulator, run every test about
-// ten times slower.
-#if defined(HLADINY_SANITIZED_BUILD) || defined(HLADINY_EMULATED_BUILD)
-constexpr int kSchedules = 10;
-#else
-constexpr int kSchedules = 60;
-#endif
+// Seeded schedules per fault and configuration (a tenth where the build runs
+// slower).
+constexpr int kSchedules = 60 / testing::kScale;
 
 class SeededSchedules : public ::testing::TestWithParam<Configuration> {};
 
