@@ -126,6 +126,10 @@ TEST(ReadInteger, MalformedAnswerIsReportedAfterItsLine) {
 
 TEST(ReadInteger, SkipsEmptyAndBlankLinesAndEndsWithZero) {
     EXPECT_EQ(readAnswers("\r\n   \r\n\t\n\r\n5\r\n", 1).values, std::vector<std::int32_t>{5});
+    // A NUL byte is a separator like a blank.
+    EXPECT_EQ(readAnswers(std::string("\0 5\r\n", 5), 1).values, std::vector<std::int32_t>{5});
+    EXPECT_EQ(readAnswers(std::string("1\r\n\0 1222000000\r\n", 17), 2).values,
+              (std::vector<std::int32_t>{1, 1222000000}));
     // End of input, also after blanks: 0 for every answer, no failure.
     const Answers atEnd = readAnswers("  \r\n\r\n", 3);
     EXPECT_EQ(atEnd.values, (std::vector<std::int32_t>{0, 0, 0}));
@@ -194,6 +198,27 @@ TEST(Writing, HeldInBlocksButPassedOnBeforeEveryWait) {
 
 // Also where the answer came with an earlier read, and no read is made:
 // a text without its line end goes before the answer is taken.
+// Where passing the open line on fails as an answer is to be read, the
+// failure is reported at once, before anything is read: the user is not
+// kept waiting to type an answer to a run that has already failed.
+TEST(Writing, AFailedWriteOfTheOpenLineIsReportedBeforeAnyRead) {
+    FakeSystem system;
+    system.input = "1\r\n";
+    system.outputLimit = 2;
+    system.writeError = {0, 27};  // EFBIG, a file-size limit
+    ConsoleIO io(system);
+    io.writeText(" Zadejte hodnotu od : ");
+    int readsAtTheReport = -1;
+    try {
+        io.readInteger();
+    } catch (const Terminated& end) {
+        EXPECT_EQ(end.status, 1);
+        readsAtTheReport = system.reads;
+    }
+    EXPECT_EQ(readsAtTheReport, 0);
+    EXPECT_NE(system.error.find("I/O error"), std::string::npos) << system.error;
+}
+
 TEST(Writing, AnOpenLineIsPassedOnBeforeAnAnswerReadAhead) {
     FakeSystem system;
     system.input = "1\r\n60\r\n";  // one read brings both answers
@@ -307,6 +332,13 @@ TEST(ReadInteger, InputEndedOnlyOnceTheInputHasEnded) {
     EXPECT_FALSE(io.inputEnded());  // the line end came; nothing more was read
     io.discardLine();
     EXPECT_TRUE(io.inputEnded());
+    // Kept once reached: input that comes after it is never read.
+    system.input += "7\r\n";
+    const int reads = system.reads;
+    EXPECT_EQ(io.readInteger(), 0);
+    io.discardLine();
+    EXPECT_TRUE(io.inputEnded());
+    EXPECT_EQ(system.reads, reads);
 
     FakeSystem ctrlZ;
     ctrlZ.input = "7\x1a\r\n";
