@@ -12,10 +12,10 @@
 //     (rules/level_counting.h), and start its lines;
 //   - fill: fill one free chunk of the lane's own with its next lines
 //     (block_lines/block_lines.h) and hand it to the writer.
-// A step that cannot go on (another lane is working facts out, not its
-// turn, no free chunk) changes nothing and says the lane must wait. Each
-// chunk holds whole lines and ends where it is full, at a pause, or at the
-// end of the block.
+// A step that cannot go on (another lane holds the claim on the facts,
+// not its turn, no free chunk) changes nothing and says the lane must
+// wait. Each chunk holds whole lines and ends where it is full, at a pause,
+// or at the end of the block.
 //
 // The writer takes the next chunk in block order (takeToWriteOut), writes
 // it out, gives it back to its lane (giveBack) and, where the chunk ends at
