@@ -37,10 +37,12 @@ struct Written {
 
 // The block's lines, written into fresh buffers of `capacity` bytes, the
 // next call after a pause going on in the same buffer; with `endPauses`,
-// pausing nowhere.
+// pausing nowhere. By `lines` where given (a lane's, which goes from block
+// to block), else by lines of their own.
 Written writeInBuffers(const BlockFacts& facts, const LevelNumbering& numbering, std::size_t capacity,
-                       bool endPauses = false) {
-    BlockLines lines;
+                       bool endPauses = false, BlockLines* given = nullptr) {
+    BlockLines own;
+    BlockLines& lines = given != nullptr ? *given : own;
     lines.start(facts, numbering);
     if (endPauses) lines.endPauses();
     Written written;
@@ -136,6 +138,13 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         const Written unpaused = writeInBuffers(facts, numbering, BlockLines::kLeastCapacity, true);
         EXPECT_EQ(unpaused.bytes, expected);
         EXPECT_TRUE(unpaused.pauses.empty());
+        // A lane's lines start each block afresh: after a whole block, the
+        // same bytes and pauses.
+        BlockLines lane;
+        writeInBuffers(facts, numbering, BlockLines::kLeastCapacity, false, &lane);
+        const Written again = writeInBuffers(facts, numbering, BlockLines::kLeastCapacity, false, &lane);
+        EXPECT_EQ(again.bytes, expected);
+        EXPECT_EQ(again.pauses, pauses);
     }
 }
 
