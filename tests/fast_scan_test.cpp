@@ -17,10 +17,10 @@
 #include <tuple>
 #include <vector>
 
-#include "block_facts/generated_facts.h"
 #include "fast_scan/pipeline_resources.h"
 #include "fast_scan/tuning.h"
 #include "fake_system.h"
+#include "lane_simulation.h"
 #include "test_scale.h"
 #include "lanes/chunk_pool.h"
 #include "scanners.h"
@@ -360,23 +360,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- A lane that throws ---------------------------------------------------
 
-struct SourceFailed {};
-
-// The program's facts, but the source throws when asked for one block.
-class ThrowingSource final : public BlockFactsSource {
-public:
-    explicit ThrowingSource(const std::uint32_t& throwAt) : throwAt_(throwAt) {}
-    void prepare(const BlockRange& blocks) override { facts_.prepare(blocks); }
-    const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
-        if (block == throwAt_) throw SourceFailed{};
-        return facts_.workOut(scratch, block);
-    }
-
-private:
-    GeneratedFacts facts_;
-    const std::uint32_t& throwAt_;
-};
-
 // Where the facts of block k cannot be had, on whichever lane works them
 // out: the exception reaches the caller, every line written before it is
 // the straightforward scan's, nothing of block k or later is written, and
@@ -390,32 +373,30 @@ TEST(FastScanLaneThrows, TheExceptionReachesTheCallerAfterTheLinesBeforeItsBlock
     // Where block k's first number's line begins: its number line or its
     // reliable-value line.
     const auto blockBegins = [&](std::uint32_t block) {
-        const std::string number = "\n " + std::to_string(2 + block * kBlock);
-        std::size_t at = reference.output.find(number);
-        while (at != std::string::npos && reference.output[at + number.size()] != '\r' &&
-               reference.output[at + number.size()] != ' ') {
-            at = reference.output.find(number, at + 1);
-        }
-        return at == std::string::npos ? at : at + 1;
+        return testing::lineOf(reference.output, 2 + block * kBlock);
     };
     for (const unsigned lanes : {2u, 3u, 4u}) {
-        std::uint32_t throwAt = 0;
+        testing::FaultySource* source = nullptr;
         ShortResources resources(8, SIZE_MAX);
         FastScanOptions options;
         options.lanes = lanes;
         options.blockSize = kBlock;
         options.chunkBytes = kLeastChunkBytes;
         options.resources = &resources;
-        options.makeSource = [&throwAt] { return std::make_unique<ThrowingSource>(throwAt); };
+        options.makeSource = [&source] {
+            auto made = std::make_unique<testing::FaultySource>();
+            source = made.get();
+            return made;
+        };
         FastScan fastScan(options);
         for (const std::uint32_t block : throwAts) {
             SCOPED_TRACE(std::to_string(lanes) + " lanes, the source throws at block " + std::to_string(block));
-            throwAt = block;
+            source->throwAt = block;
             testing::FakeSystem system;
             system.input = "0\r\n1\r\n";
-            EXPECT_THROW(runProgram(system, fastScan), SourceFailed);
+            EXPECT_THROW(runProgram(system, fastScan), testing::LaneFault);
             EXPECT_EQ(resources.live(), 0);
-            ASSERT_NE(blockBegins(block), std::string::npos);
+            ASSERT_LT(blockBegins(block), reference.output.size());
             EXPECT_LE(system.output.size(), blockBegins(block));
             EXPECT_TRUE(reference.output.compare(0, system.output.size(), system.output) == 0);
         }
