@@ -128,7 +128,7 @@ test-sanitizers:
 test-threads:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHLADINY_SANITIZE_THREAD=ON \
 	  -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON
-	cmake --build build-tsan -j $(JOBS) --target fast_scan_test dialogue_test
+	cmake --build build-tsan -j $(JOBS) --target fast_scan_test
 	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R 'FastThreaded|FastScanFallback|FastScanLaneThrows'
 
 # Under libFuzzer for FUZZ_SECONDS each: the number reader and the

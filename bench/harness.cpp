@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "fake_system.h"
+#include "run_program.h"
 
 namespace hladiny::bench {
 namespace {

@@ -1,6 +1,6 @@
 // Brute force for the tests, written without the program's algorithms: the
-// divisors of a number by trying every one, and the sums that subsets of
-// given values reach, from a table of every sum.
+// divisors of a number by trying every one, the sums that subsets of given
+// values reach, from a table of every sum, and the weird numbers from both.
 #pragma once
 
 #include <algorithm>
@@ -54,5 +54,36 @@ private:
     std::int64_t limit_;
     std::vector<std::uint64_t> words_;
 };
+
+// The sum of the proper divisors of every number up to `limit` (0 and 1
+// have none): each d added to each of its multiples above it.
+inline std::vector<std::int64_t> properDivisorSums(std::int32_t limit) {
+    std::vector<std::int64_t> sums(static_cast<std::size_t>(limit) + 1, 0);
+    for (std::int32_t d = 1; d <= limit / 2; ++d) {
+        for (std::int32_t m = 2 * d; m <= limit; m += d) sums[static_cast<std::size_t>(m)] += d;
+    }
+    return sums;
+}
+
+// The weird numbers up to `limit`, given their proper divisor sums: a
+// number is semiperfect when a proper divisor of it is, else when a table
+// of the sums that its proper divisors reach holds its excess over itself.
+inline std::vector<std::int32_t> weirdNumbersUpTo(std::int32_t limit, const std::vector<std::int64_t>& sums) {
+    std::vector<bool> semiperfect(static_cast<std::size_t>(limit) + 1, false);
+    std::vector<std::int32_t> weird;
+    for (std::int32_t n = 2; n <= limit; ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        if (semiperfect[at]) continue;  // marked by a semiperfect divisor
+        bool isSemiperfect = sums[at] == n;
+        if (sums[at] > n) {
+            isSemiperfect = ReachableSums(divisorsByTrial(n), sums[at] - n).has(sums[at] - n);
+            if (!isSemiperfect) weird.push_back(n);
+        }
+        if (isSemiperfect) {
+            for (std::int32_t m = n; m <= limit; m += n) semiperfect[static_cast<std::size_t>(m)] = true;
+        }
+    }
+    return weird;
+}
 
 }  // namespace hladiny::testing

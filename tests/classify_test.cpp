@@ -9,12 +9,9 @@
 #include <numeric>
 #include <vector>
 
-#include "candidates/divisor_subset_sum.h"
 #include "classify/divisor_list.h"
 #include "classify/screen_table.h"
 #include "classify/subset_search.h"
-#include "reference/divisors_from_factors.h"
-#include "reference/trial_divider.h"
 #include "brute_force.h"
 
 namespace hladiny {
@@ -98,17 +95,10 @@ TEST(DivisorList, WorkedExamples) {
         {1221991849, {1, 13, 169, 2689, 34957, 454441, 7230721, 93999373}, 101722364},
         {1222000001, {1, 17, 71882353}, 71882371},
     };
-    TrialDivider divider(1222000001);
     for (const Case& c : cases) {
         auto lists = freshLists();
         EXPECT_EQ(buildDivisorList(c.n, *lists), c.sum) << c.n;
         EXPECT_EQ(listOf(lists->list), c.list) << c.n;
-
-        Factorization factors;
-        divider.factorize(static_cast<std::uint32_t>(c.n), factors);
-        auto fast = freshLists();
-        EXPECT_EQ(buildDivisorListFromFactors(factors, *fast), c.sum) << c.n;
-        EXPECT_EQ(listOf(fast->list), c.list) << c.n;
     }
 }
 
@@ -192,55 +182,24 @@ TEST(SubsetSearch, WorkedExamplesStepByStep) {
 }
 
 // The weird numbers up to 1000000, each abundant number decided by the
-// program (divisors from the factors, then the subset search; and the fast
-// scan's search over the odd divisors) and by an
-// independent classifier: a number is semiperfect when a proper divisor is,
-// else when a table of reachable sums over its divisors hits its excess.
-TEST(SubsetSearch, AgreesWithAnIndependentClassifierUpToOneMillion) {
+// program (the divisor list, then the subset search) and by brute force
+// (brute_force.h); the search stays within its known bounds.
+TEST(SubsetSearch, AgreesWithBruteForceUpToOneMillion) {
     constexpr std::int32_t kLimit = 1000000;
-    std::vector<std::int64_t> sigma(kLimit + 1, 0);
-    for (std::int32_t d = 1; d <= kLimit; ++d) {
-        for (std::int32_t m = 2 * d; m <= kLimit; m += d) sigma[m] += d;
-    }
-    std::vector<bool> semiperfect(kLimit + 1, false);
-    std::vector<std::int32_t> independentWeird;
-    for (std::int32_t n = 2; n <= kLimit; ++n) {
-        if (semiperfect[n]) continue;  // marked by a semiperfect divisor
-        bool isSemiperfect = sigma[n] == n;
-        if (sigma[n] > n) {
-            std::vector<std::int64_t> divisors;
-            for (std::int64_t d = 1; d * d <= n; ++d) {
-                if (n % d != 0) continue;
-                divisors.push_back(d);
-                if (d * d != n && d != 1) divisors.push_back(n / d);
-            }
-            isSemiperfect = ReachableSums(divisors, sigma[n] - n).has(sigma[n] - n);
-            if (!isSemiperfect) independentWeird.push_back(n);
-        }
-        if (isSemiperfect) {
-            for (std::int32_t m = n; m <= kLimit; m += n) semiperfect[m] = true;
-        }
-    }
-
-    TrialDivider divider(kLimit);
+    const std::vector<std::int64_t> sums = testing::properDivisorSums(kLimit);
     auto lists = freshLists();
-    OddDivisorWork oddDivisors;
-    Factorization factors;
     std::vector<std::int32_t> programWeird;
     for (std::int32_t n = 1; n <= kLimit; ++n) {
-        if (sigma[n] <= n) continue;
-        divider.factorize(static_cast<std::uint32_t>(n), factors);
-        const std::int32_t sum = buildDivisorListFromFactors(factors, *lists);
-        ASSERT_EQ(sum, sigma[n]) << n;
+        if (sums[static_cast<std::size_t>(n)] <= n) continue;
+        const std::int32_t sum = buildDivisorList(n, *lists);
+        ASSERT_EQ(sum, sums[static_cast<std::size_t>(n)]) << n;
         SearchTrace trace;
-        const bool found = findSubsetSum(lists->list, sum - n, lists->stack, &trace);
-        if (!found) programWeird.push_back(n);
-        ASSERT_EQ(someDivisorsAddUpTo(factors, sum - n, oddDivisors), found) << n;
+        if (!findSubsetSum(lists->list, sum - n, lists->stack, &trace)) programWeird.push_back(n);
         ASSERT_LE(trace.calls, 273) << n;
         ASSERT_LE(trace.maxDepth, 29) << n;
     }
 
-    EXPECT_EQ(programWeird, independentWeird);
+    EXPECT_EQ(programWeird, testing::weirdNumbersUpTo(kLimit, sums));
     EXPECT_EQ(programWeird.size(), 1765u);
     EXPECT_EQ(std::count_if(programWeird.begin(), programWeird.end(),
                             [](std::int32_t n) { return n <= 100000; }),

@@ -1,18 +1,19 @@
 // The dialogue in-process, on a fake console: the exact bytes of the opening,
 // the answers, the screening step, levels, pauses and the top of the range.
-// Every check runs on both scans, the fast one and the straightforward one.
+// Each runs on the straightforward scan, which this program links with the
+// dialogue alone; that the fast scan writes the same bytes from the same
+// answers is fast_scan_test's to show.
 #include <gtest/gtest.h>
 
 #include "fake_system.h"
-#include "scanners.h"
+#include "run_program.h"
+#include "scan/scan_range.h"
 
 namespace hladiny {
 namespace {
 
 using testing::FakeSystem;
 using testing::runProgram;
-using testing::ScanKind;
-using testing::makeScanner;
 
 const std::string kOpening =
     "\r\n"
@@ -38,18 +39,18 @@ std::string summary(std::int32_t start, std::int32_t levels) {
            "\r\n    Celkem nalezeno hladin : " + std::to_string(levels) + "\r\n";
 }
 
-class Dialogue : public ::testing::TestWithParam<ScanKind> {
+class Dialogue : public ::testing::Test {
 protected:
     testing::RunResult run(const std::string& input, std::size_t limit = std::string::npos) {
         return runProgram(input, scanner(), limit);
     }
-    Scanner& scanner() { return *scanner_; }
+    Scanner& scanner() { return scanner_; }
 
 private:
-    std::unique_ptr<Scanner> scanner_ = makeScanner(GetParam());
+    StraightforwardScan scanner_;
 };
 
-TEST_P(Dialogue, OpeningOfARunFromOne) {
+TEST_F(Dialogue, OpeningOfARunFromOne) {
     const auto result = run("1\r\n1\r\n", 20000);
     const std::string expected = kOpening + kRangeAndPrompt +
                                  " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6" + kReliable + " 7\r\n 8\r\n";
@@ -65,7 +66,7 @@ TEST_P(Dialogue, OpeningOfARunFromOne) {
               std::string::npos);
 }
 
-TEST_P(Dialogue, RunModeIsTheLowEightBitsOfTheFirstAnswer) {
+TEST_F(Dialogue, RunModeIsTheLowEightBitsOfTheFirstAnswer) {
     struct Case {
         const char* answer;
         bool asksWantedLevel;
@@ -83,13 +84,13 @@ TEST_P(Dialogue, RunModeIsTheLowEightBitsOfTheFirstAnswer) {
     }
 }
 
-TEST_P(Dialogue, RestOfAnAnswerLineIsDropped) {
+TEST_F(Dialogue, RestOfAnAnswerLineIsDropped) {
     const auto result = run("1 5\r\n1221999999 7\r\n");
     EXPECT_EQ(result.output, kOpening + kRangeAndPrompt + " 1221999999\r\n 1222000000" +
                                  kReliable + " 1222000001\r\n" + summary(1221999999, 0));
 }
 
-TEST_P(Dialogue, StartValueAtOrAboveTheBoundIsCapped) {
+TEST_F(Dialogue, StartValueAtOrAboveTheBoundIsCapped) {
     for (const char* start : {"1222000000", "1222000001", "2147483647", "$7FFFFFFF"}) {
         const auto result = run(std::string("0\r\n") + start + "\r\n");
         EXPECT_EQ(result.output, kOpening + kRangeAndPrompt + " 1222000000" + kReliable +
@@ -99,7 +100,7 @@ TEST_P(Dialogue, StartValueAtOrAboveTheBoundIsCapped) {
     }
 }
 
-TEST_P(Dialogue, StartValueZeroAndAScreenedStart) {
+TEST_F(Dialogue, StartValueZeroAndAScreenedStart) {
     const std::size_t scanBegins = kOpening.size() + kRangeAndPrompt.size();
     auto result = run("0\r\n0\r\n", 4000);
     std::string expected = " 0" + kReliable + " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6" + kReliable;
@@ -111,13 +112,13 @@ TEST_P(Dialogue, StartValueZeroAndAScreenedStart) {
               std::string::npos);
 }
 
-TEST_P(Dialogue, AScreenedNumberIsFollowedByOneExaminedInFull) {
+TEST_F(Dialogue, AScreenedNumberIsFollowedByOneExaminedInFull) {
     const auto result = run("0\r\n11020\r\n", 3000);
     EXPECT_NE(result.output.find(" 11024" + kReliable + " 11025\r\n  11025" + kAbundance + " 11026"),
               std::string::npos);
 }
 
-TEST_P(Dialogue, NegativeStartEndsAtTheDivisorStep) {
+TEST_F(Dialogue, NegativeStartEndsAtTheDivisorStep) {
     auto result = run("1\r\n-5\r\n");
     EXPECT_EQ(result.output, kOpening + kRangeAndPrompt + " -5\r\n");
     EXPECT_EQ(result.status, 1);
@@ -130,7 +131,7 @@ TEST_P(Dialogue, NegativeStartEndsAtTheDivisorStep) {
     EXPECT_EQ(result.status, 1);
 }
 
-TEST_P(Dialogue, MalformedAnswerEndsTheRun) {
+TEST_F(Dialogue, MalformedAnswerEndsTheRun) {
     const auto result = run("1\r\n12abc\r\n");
     EXPECT_EQ(result.output, kOpening + kRangeAndPrompt);
     EXPECT_EQ(result.status, 1);
@@ -159,7 +160,7 @@ std::vector<std::string> linesBeforeWaits(Scanner& scan, const std::string& inpu
     return waits;
 }
 
-TEST_P(Dialogue, RunModeTwoPausesAtTheWantedLevelThenAfterEveryLevel) {
+TEST_F(Dialogue, RunModeTwoPausesAtTheWantedLevelThenAfterEveryLevel) {
     const auto waits =
         linesBeforeWaits(scanner(), "2\r\n2\r\n4000\r\n\r\n\r\n\r\n\r\n", 200000);
     const std::vector<std::string> expected = {
@@ -174,7 +175,7 @@ TEST_P(Dialogue, RunModeTwoPausesAtTheWantedLevelThenAfterEveryLevel) {
     EXPECT_EQ(waits, expected);
 }
 
-TEST_P(Dialogue, RunModeTwoWithWantedLevelZero) {
+TEST_F(Dialogue, RunModeTwoWithWantedLevelZero) {
     // No level in the first pass: the pause follows it, then run mode 1.
     auto waits = linesBeforeWaits(scanner(), "2\r\n0\r\n1\r\n\r\n\r\n", 3000);
     EXPECT_EQ(waits.at(3), " Zadejte hodnotu od :  1");  // the prompt, then the line of 1
@@ -190,7 +191,7 @@ TEST_P(Dialogue, RunModeTwoWithWantedLevelZero) {
                                                "    Celkem nalezeno hladin : 0"}));
 }
 
-TEST_P(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
+TEST_F(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
     auto waits = linesBeforeWaits(scanner(), "1\r\n1\r\n\r\n\r\n\r\n", 60000);
     EXPECT_EQ(waits.at(2), "     70 ...1. hladina nalezena! Hladina nula je v bodu: 1");
     EXPECT_EQ(waits.at(3), "     836 ...2. hladina nalezena! Hladina nula je v bodu: 1");
@@ -199,11 +200,6 @@ TEST_P(Dialogue, RunModeOnePausesAfterEveryLevelOthersNever) {
         EXPECT_EQ(waits.size(), 2u) << mode;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryScan, Dialogue,
-                         ::testing::Values(ScanKind::kStraightforward, ScanKind::kOneThread,
-                                           ScanKind::kThreaded),
-                         [](const auto& test) { return testing::nameOf(test.param); });
 
 }  // namespace
 }  // namespace hladiny

@@ -17,7 +17,6 @@
 
 #include "console/console_io.h"
 #include "console/system_calls.h"
-#include "dialogue/dialogue.h"
 
 namespace hladiny::testing {
 
@@ -141,39 +140,11 @@ inline std::string writeOneLine(SystemCalls& system) {
     return seam.error;
 }
 
+// What a run wrote and its exit status (0 after the normal end).
 struct RunResult {
     std::string output;
     std::string error;
     int status;
 };
-
-// Runs the whole dialogue on a fake console with `storage` and gives what
-// it wrote and its exit status (0 after the normal end).
-inline RunResult runProgram(FakeSystem& system, Scanner& scanner, ScanStorage& storage) {
-    ConsoleIO io(system);
-    int status = 0;
-    try {
-        runDialogue(io, storage, scanner);
-        io.flush();
-    } catch (const Terminated& end) {
-        status = end.status;
-    }
-    return {system.output, system.error, status};
-}
-
-// The same with fresh storage (too large for the stack), as most tests
-// want it: nothing carried over from an earlier run.
-inline RunResult runProgram(FakeSystem& system, Scanner& scanner) {
-    const auto storage = std::make_unique<ScanStorage>();
-    return runProgram(system, scanner, *storage);
-}
-
-inline RunResult runProgram(const std::string& input, Scanner& scanner,
-                            std::size_t outputLimit = std::string::npos) {
-    FakeSystem system;
-    system.input = input;
-    system.outputLimit = outputLimit;
-    return runProgram(system, scanner);
-}
 
 }  // namespace hladiny::testing

@@ -1,6 +1,8 @@
 // The fast scan against the straightforward one: the same bytes, the same
 // report and status over windows of the range where the facts are hardest,
-// over random windows, and at every pause; and the lanes' shared facts.
+// over random windows, and at every pause; where threads or memory run
+// short; and where a lane throws. Each scan runs from the dialogue's answers
+// (run_scan.h), so that this program links the fast scan's room alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +17,14 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fast_scan/pipeline_resources.h"
 #include "fast_scan/tuning.h"
 #include "fake_system.h"
-#include "lane_simulation.h"
+#include "faulty_source.h"
+#include "run_scan.h"
 #include "test_scale.h"
 #include "lanes/chunk_pool.h"
 #include "scanners.h"
@@ -28,23 +32,24 @@
 namespace hladiny {
 namespace {
 
-using testing::runProgram;
+using testing::Answers;
+using testing::runScan;
 using testing::ScanKind;
 using testing::makeScanner;
 
 using testing::kScale;
 
 // Both scans from `start` in run mode 0, their output cut off as when the
-// reader goes away, after 700 bytes (the opening lines take 618) and 15 a
-// number: some 60 % of `numbers` passes, since a pass writes 24 bytes on
+// reader goes away, after 100 bytes and 15 a number: some 60 % of
+// `numbers` passes, since a pass writes 24 bytes on
 // average (29602385910 bytes for the whole range, WholeRange.
 // FromOneInRunModeZeroOnTwoThreads). All of standard output, standard
 // error and the exit status must be the same.
 void expectSameBytes(Scanner& fastScan, std::int64_t start, std::int64_t numbers) {
-    const std::string input = "0\n" + std::to_string(start) + "\n";
-    const std::size_t bytes = 700 + static_cast<std::size_t>(numbers) * 15;
-    const auto reference = runProgram(input, *makeScanner(ScanKind::kStraightforward), bytes);
-    const auto fast = runProgram(input, fastScan, bytes);
+    const Answers answers{0, 0, static_cast<std::int32_t>(start)};
+    const std::size_t bytes = 100 + static_cast<std::size_t>(numbers) * 15;
+    const auto reference = runScan(*makeScanner(ScanKind::kStraightforward), answers, {}, bytes);
+    const auto fast = runScan(fastScan, answers, {}, bytes);
     const std::size_t common = std::min(reference.output.size(), fast.output.size());
     ASSERT_GT(common, bytes / 2) << "start " << start;
     // Report the first differing line rather than two huge strings.
@@ -113,10 +118,9 @@ class FastScanKind : public ::testing::TestWithParam<ScanKind> {};
 TEST_P(FastScanKind, NegativeStartEndsTheRunAsTheStraightforwardScanDoes) {
     const auto straightforward = makeScanner(ScanKind::kStraightforward);
     const auto fastScan = makeScanner(GetParam());
-    for (const char* start : {"-3", "-6", "-2147483648"}) {
-        const std::string input = std::string("0\n") + start + "\n";
-        const auto reference = runProgram(input, *straightforward);
-        const auto fast = runProgram(input, *fastScan);
+    for (const std::int32_t start : {-3, -6, INT32_MIN}) {
+        const auto reference = runScan(*straightforward, {0, 0, start});
+        const auto fast = runScan(*fastScan, {0, 0, start});
         EXPECT_EQ(reference.output, fast.output) << start;
         EXPECT_EQ(reference.error, fast.error) << start;
         EXPECT_EQ(reference.status, 1) << start;
@@ -154,7 +158,8 @@ struct Waits {
 
 // The run ends where the output is cut off: by default past the twelfth
 // level from 1.
-Waits outputAtEachWait(Scanner& scanner, const std::string& input, std::size_t outputLimit = 800000) {
+Waits outputAtEachWait(Scanner& scanner, const Answers& answers, const std::string& input,
+                       std::size_t outputLimit = 800000) {
     testing::FakeSystem system;
     system.input = input;
     system.readChunk = 1;
@@ -164,7 +169,7 @@ Waits outputAtEachWait(Scanner& scanner, const std::string& input, std::size_t o
         const bool lineStart = s.inputPosition == 0 || s.input[s.inputPosition - 1] == '\n';
         if (lineStart) waits.seen.push_back(s.output);
     };
-    waits.end = runProgram(system, scanner);
+    waits.end = runScan(system, scanner, answers);
     return waits;
 }
 
@@ -192,21 +197,48 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
     const auto straightforward = makeScanner(ScanKind::kStraightforward);
     const auto fastScan = makeScanner(GetParam());
     for (const std::int32_t start : starts) {
-        std::string input = "1\r\n" + std::to_string(start) + "\r\n";
+        std::string input;
         for (int enter = 0; enter < 12; ++enter) input += "\r\n";
         SCOPED_TRACE("start " + std::to_string(start));
-        expectSameWaits(outputAtEachWait(*straightforward, input), outputAtEachWait(*fastScan, input));
+        const Answers answers{1, 0, start};
+        expectSameWaits(outputAtEachWait(*straightforward, answers, input),
+                        outputAtEachWait(*fastScan, answers, input));
     }
 }
 
-// The sizes of the writes to standard output of a run on `input`, cut off
-// after 3 MB, to a pipe of `pipeBuffer` bytes (0: no pipe).
-std::vector<std::size_t> writeSizes(Scanner& scanner, const std::string& input, std::size_t pipeBuffer = 0) {
+// Each kind of answers that the passes or the pauses treat apart, as the
+// dialogue hands them to the scan (the start value already capped): the
+// same output at every wait and the same end.
+TEST_P(FastScanKind, EachKindOfAnswersGivesTheStraightforwardBytesAndPauses) {
+    const std::pair<const char*, Answers> cases[] = {
+        {"from the upper bound", {1, 0, kUpperBound}},
+        {"from the number before it", {1, 0, kUpperBound - 1}},
+        {"from zero", {1, 0, 0}},
+        {"from a screened number", {1, 0, 20}},
+        {"run mode 2 to the third level", {2, 3, 1}},
+        {"run mode 2 to level 0", {2, 0, 1}},
+        {"run mode 2 to a level never met", {2, -1, 1}},
+        {"run mode 3, no pause", {3, 0, 1}},
+        {"run mode 255, no pause", {255, 0, 60}},
+    };
+    const auto straightforward = makeScanner(ScanKind::kStraightforward);
+    const auto fastScan = makeScanner(GetParam());
+    const std::string input(8, '\n');
+    for (const auto& [name, answers] : cases) {
+        SCOPED_TRACE(name);
+        expectSameWaits(outputAtEachWait(*straightforward, answers, input, 200000),
+                        outputAtEachWait(*fastScan, answers, input, 200000));
+    }
+}
+
+// The sizes of the writes to standard output of a scan from `answers` with
+// no input after them, cut off after 3 MB, to a pipe of `pipeBuffer` bytes
+// (0: no pipe).
+std::vector<std::size_t> writeSizes(Scanner& scanner, const Answers& answers, std::size_t pipeBuffer = 0) {
     testing::FakeSystem system;
-    system.input = input;
     system.pipeBuffer = pipeBuffer;
     system.outputLimit = 3000000;
-    runProgram(system, scanner);
+    runScan(system, scanner, answers);
     return system.writeSizes;
 }
 
@@ -217,10 +249,10 @@ TEST_P(FastScanKind, OnceTheInputHasEndedEveryRunModeWritesAsRunModeZero) {
     const auto fastScan = makeScanner(GetParam());
     // Run mode 1 against 0; run mode 2 to the first level against run mode 2
     // to a level never met: the same dialogue, and pauses in one only.
-    const std::vector<std::size_t> runModeZero = writeSizes(*fastScan, "0\r\n1");
+    const std::vector<std::size_t> runModeZero = writeSizes(*fastScan, {0, 0, 1, true});
     ASSERT_GT(runModeZero.size(), 3u);
-    EXPECT_EQ(writeSizes(*fastScan, "1\r\n1"), runModeZero);
-    EXPECT_EQ(writeSizes(*fastScan, "2\r\n1\r\n1"), writeSizes(*fastScan, "2\r\n-1\r\n1"));
+    EXPECT_EQ(writeSizes(*fastScan, {1, 0, 1, true}), runModeZero);
+    EXPECT_EQ(writeSizes(*fastScan, {2, 1, 1, true}), writeSizes(*fastScan, {2, -1, 1, true}));
 }
 
 // Where the input ends at the first pause, the chunks written after it go
@@ -231,13 +263,11 @@ TEST_P(FastScanKind, OnceTheInputHasEndedEveryRunModeWritesAsRunModeZero) {
 // the same writes as run mode 0.
 TEST(FastScanOneThread, WhereTheInputEndsAtTheFirstPauseTheRestIsWrittenAsRunModeZero) {
     const auto fastScan = makeScanner(ScanKind::kOneThread);
-    const std::vector<std::size_t> runModeZero = writeSizes(*fastScan, "0\r\n1\r\n");
-    const std::vector<std::size_t> ended = writeSizes(*fastScan, "1\r\n1\r\n");
+    const std::vector<std::size_t> runModeZero = writeSizes(*fastScan, {0, 0, 1});
+    const std::vector<std::size_t> ended = writeSizes(*fastScan, {1, 0, 1});
     ASSERT_EQ(ended.size(), runModeZero.size() + 1);
-    // The dialogue's three writes, then the chunk up to the pause after 70.
-    constexpr std::size_t kDialogueWrites = 3;
-    EXPECT_TRUE(std::equal(runModeZero.begin(), runModeZero.begin() + kDialogueWrites, ended.begin()));
-    EXPECT_LT(ended[kDialogueWrites], kLeastChunkBytes);
+    // First the chunk up to the pause after 70.
+    EXPECT_LT(ended[0], kLeastChunkBytes);
     // Where the totals meet again, past the pause: the rest is the same.
     std::size_t zeroTotal = 0;
     std::size_t endedTotal = 0;
@@ -249,7 +279,7 @@ TEST(FastScanOneThread, WhereTheInputEndsAtTheFirstPauseTheRestIsWrittenAsRunMod
         } else {
             endedTotal += ended[j++];
         }
-    } while ((zeroTotal != endedTotal || i <= kDialogueWrites + 1) && i < runModeZero.size() && j < ended.size());
+    } while ((zeroTotal != endedTotal || i <= 1) && i < runModeZero.size() && j < ended.size());
     EXPECT_EQ(j, i + 1);
     EXPECT_TRUE(std::equal(runModeZero.begin() + static_cast<std::ptrdiff_t>(i), runModeZero.end(),
                            ended.begin() + static_cast<std::ptrdiff_t>(j)));
@@ -259,7 +289,7 @@ TEST(FastScanOneThread, WhereTheInputEndsAtTheFirstPauseTheRestIsWrittenAsRunMod
 TEST_P(FastScanKind, NoWriteIsLargerThanThePipeHolds) {
     const auto fastScan = makeScanner(GetParam());
     for (const std::size_t pipeBuffer : {std::size_t{4096}, std::size_t{65536}}) {
-        const std::vector<std::size_t> sizes = writeSizes(*fastScan, "0\r\n1\r\n", pipeBuffer);
+        const std::vector<std::size_t> sizes = writeSizes(*fastScan, {0, 0, 1}, pipeBuffer);
         EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), pipeBuffer);
     }
 }
@@ -301,6 +331,12 @@ private:
     std::atomic<int> live_{0};
 };
 
+// The system's memory, asked for more than can ever be had, throws (the
+// ladder above falls back on that) rather than handing out no memory.
+TEST(PipelineResources, MemoryThatCannotBeHadThrows) {
+    EXPECT_THROW(systemResources().memory(SIZE_MAX), std::bad_alloc);
+}
+
 struct Fallback {
     const char* name;
     int mostThreads;
@@ -329,10 +365,11 @@ TEST_P(FastScanFallback, GivesTheSameBytesAndPausesAsTheStraightforwardScan) {
     expectSameBytes(fastScan, 1, 60000 / kScale);
     // Run mode 1 where the level 7192 begins the second block, to the level
     // after it (10430) and a little more.
-    const std::string input = "1\r\n3095\r\n" + std::string(24, '\n');
-    const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), input, 200000);
+    const Answers answers{1, 0, 3095};
+    const std::string input(24, '\n');
+    const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), answers, input, 200000);
     ASSERT_GE(reference.seen.size(), 5u);
-    expectSameWaits(reference, outputAtEachWait(fastScan, input, 200000));
+    expectSameWaits(reference, outputAtEachWait(fastScan, answers, input, 200000));
 
     // The way it went.
     EXPECT_EQ(resources.refusedThreads > 0, fallback.mostThreads < 2);
@@ -369,7 +406,7 @@ TEST(FastScanLaneThrows, TheExceptionReachesTheCallerAfterTheLinesBeforeItsBlock
     const std::vector<std::uint32_t> throwAts = {0, 1, 3};
     // Passes from 1 begin at 2: block k begins at 2 + k * 4096.
     const std::size_t enough = 1000 + std::size_t{throwAts.back() + 2} * kBlock * 40;
-    const auto reference = runProgram("0\r\n1\r\n", *makeScanner(ScanKind::kStraightforward), enough);
+    const auto reference = runScan(*makeScanner(ScanKind::kStraightforward), {0, 0, 1}, {}, enough);
     // Where block k's first number's line begins: its number line or its
     // reliable-value line.
     const auto blockBegins = [&](std::uint32_t block) {
@@ -393,8 +430,7 @@ TEST(FastScanLaneThrows, TheExceptionReachesTheCallerAfterTheLinesBeforeItsBlock
             SCOPED_TRACE(std::to_string(lanes) + " lanes, the source throws at block " + std::to_string(block));
             source->throwAt = block;
             testing::FakeSystem system;
-            system.input = "0\r\n1\r\n";
-            EXPECT_THROW(runProgram(system, fastScan), testing::LaneFault);
+            EXPECT_THROW(runScan(system, fastScan, {0, 0, 1}), testing::LaneFault);
             EXPECT_EQ(resources.live(), 0);
             ASSERT_LT(blockBegins(block), reference.output.size());
             EXPECT_LE(system.output.size(), blockBegins(block));

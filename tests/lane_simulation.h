@@ -2,8 +2,8 @@
 // picks, with faults injected at any move; and the straightforward scan of
 // the same window, to compare it with.
 //
-// A simulated run is the whole dialogue on the fake console. Its scanner
-// makes the first pass as the fast scan does, then runs the engine over the
+// A simulated run is a scan from the dialogue's answers on the fake console
+// (run_scan.h). Its scanner makes the first pass as the fast scan does, then runs the engine over the
 // blocks up to a chosen last number: each move is one lane's step, or one
 // of the writer's three moves (take the next chunk, write it out, give it
 // back and make its pause), the actor picked by the schedule among those
@@ -22,7 +22,7 @@
 // input as far as the simulated run had it and with the same output limit:
 // all of standard output, standard error, the status and the output at
 // each pause must be the same (for a lane that threw: a prefix, and nothing
-// of the block that failed). Used by tests/lanes_test.cpp and by the fuzz
+// of the block that failed). Used by tests/schedule_test.cpp and by the fuzz
 // target fuzz/schedule_fuzz.cpp, which reads the schedule from its input.
 #pragma once
 
@@ -38,10 +38,12 @@
 
 #include "block_facts/generated_facts.h"
 #include "fake_system.h"
+#include "faulty_source.h"
 #include "fast_scan/scan_pipeline.h"
 #include "lanes/chunk_pool.h"
 #include "lanes/lane_engine.h"
 #include "lanes/shared_facts.h"
+#include "run_scan.h"
 #include "scan/scan_range.h"
 
 namespace hladiny::testing {
@@ -96,10 +98,13 @@ inline std::string describe(const SimulationSetup& s) {
     return text;
 }
 
+inline Answers answersOf(const SimulationSetup& s) {
+    return {static_cast<RunMode>(s.runMode), s.wantedLevel, s.start};
+}
+
+// The Enter lines after the answers.
 inline std::string inputOf(const SimulationSetup& s) {
-    std::string input = std::to_string(s.runMode) + "\r\n";
-    if (s.runMode == 2) input += std::to_string(s.wantedLevel) + "\r\n";
-    input += std::to_string(s.start) + "\r\n";
+    std::string input;
     for (int i = 0; i < s.enters; ++i) input += "\r\n";
     return input;
 }
@@ -140,24 +145,6 @@ struct SimulationResult {
     int takenAfterThrow = 0;
     std::string fault;  // a deadlock, a chunk lost, a lane left behind
     bool voided = false;  // the schedule forced a move that could not be made
-};
-
-struct LaneFault {
-    std::int64_t block;
-};
-
-// The program's facts, with a throw at a chosen block.
-class FaultySource final : public BlockFactsSource {
-public:
-    void prepare(const BlockRange& blocks) override { facts_.prepare(blocks); }
-    const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
-        if (block == throwAt) throw LaneFault{throwAt};
-        return facts_.workOut(scratch, block);
-    }
-    std::int64_t throwAt = -1;
-
-private:
-    GeneratedFacts facts_;
 };
 
 class HeapMemory final : public ChunkMemory {
@@ -209,7 +196,7 @@ private:
     std::uint32_t last_;
 };
 
-// The engine under a schedule, as the dialogue's scanner.
+// The engine under a schedule, as the scanner.
 class SimulatedScan final : public Scanner {
 public:
     SimulatedScan(const SimulationSetup& setup, SimulationWorld& world, Schedule& schedule, FakeSystem& system,
@@ -338,8 +325,7 @@ private:
     std::exception_ptr thrown_;
 };
 
-// Records the output's size at each read that begins a line (a pause, or
-// an answer of the dialogue).
+// Records the output's size at each read that begins a line (a pause).
 inline void recordPauses(FakeSystem& system, std::vector<std::size_t>& pauses) {
     system.readChunk = 1;
     system.beforeRead = [&pauses](FakeSystem& s) {
@@ -355,7 +341,7 @@ inline SimulationResult simulate(const SimulationSetup& setup, SimulationWorld& 
     recordPauses(system, result.pauses);
     SimulatedScan scan(setup, world, schedule, system, result);
     try {
-        result.run = runProgram(system, scan, *world.storage);
+        result.run = runScan(system, scan, answersOf(setup), *world.storage);
     } catch (const LaneFault&) {
         result.run = {system.output, system.error, -1};
     }
@@ -377,18 +363,8 @@ inline Reference referenceRun(const SimulationSetup& setup, const std::string& i
     system.outputLimit = setup.outputLimit;
     recordPauses(system, reference.pauses);
     BoundedStraightforwardScan scan(setup.last);
-    reference.run = runProgram(system, scan, storage);
+    reference.run = runScan(system, scan, answersOf(setup), storage);
     return reference;
-}
-
-// Where the first line of the number `firstNumber` begins in `output`.
-inline std::size_t lineOf(const std::string& output, std::uint32_t firstNumber) {
-    const std::string number = "\n " + std::to_string(firstNumber);
-    for (std::size_t at = output.find(number); at != std::string::npos; at = output.find(number, at + 1)) {
-        const char after = at + number.size() < output.size() ? output[at + number.size()] : '\r';
-        if (after == '\r' || after == ' ') return at + 1;
-    }
-    return output.size();
 }
 
 // What differs between a simulated run and the straightforward scan on the

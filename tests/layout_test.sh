@@ -7,8 +7,9 @@
 # write lines and run the lanes, and the rules, reach nothing of the
 # console, and their libraries call nothing that reads or writes (their
 # undefined symbols), the lanes' engine nothing that starts a thread or
-# waits; and the built program holds nothing of the reference facts, which
-# only the tests and the benchmarks link.
+# waits; each test program includes only from the rooms it links; and the
+# built program holds nothing of the reference facts, which only the tests
+# and the benchmarks link.
 # Usage: tests/layout_test.sh <source dir> <built program> <build dir> [nm of its build]
 set -u
 src=$1/src
@@ -97,6 +98,40 @@ for room in rules block_facts block_lines candidates classify lanes; do
     status=1
   fi
 done
+
+# Each test program includes only from the rooms it links (its line
+# hladiny_test(<name> <libraries>) in tests/CMakeLists.txt), through the
+# test's own headers too: a room's test program that reached another room
+# by a header alone would not show that the room stands alone.
+tests=$1/tests
+# A test file and the test headers it includes, each once.
+test_files() {
+  local queue=("$1") seen=" " file header
+  while ((${#queue[@]})); do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    case $seen in *" $file "*) continue ;; esac
+    seen+="$file "
+    echo "$file"
+    for header in $(sed -nE 's/^#include "([^/"]+)"$/\1/p' "$tests/$file"); do
+      [[ -f $tests/$header ]] && queue+=("$header")
+    done
+  done
+}
+while read -r name libraries; do
+  ok=" "
+  for library in $libraries; do ok+="$(reach "$library") "; done
+  ok=${ok//reference_numbers/reference}
+  for file in $(test_files "$name.cpp"); do
+    while IFS= read -r included; do
+      room=${included%%/*}
+      case $ok in
+        *" $room "*) ;;
+        *) echo "tests/$file: includes $included, which $name does not link"; status=1 ;;
+      esac
+    done < <(sed -nE 's/^#include "([a-z_]+\/[^"]+)"$/\1/p' "$tests/$file")
+  done
+done < <(sed -nE 's/^ *hladiny_test\(([a-z_]+) ([a-z_ ]+)\)$/\1 \2/p' "$tests/CMakeLists.txt")
 
 # The reference facts' classes and functions, by name.
 if hits=$("$nm" -C "$program" | grep -E 'BlockSieve|SievedFacts|TrialDivider|classifyByFactors|buildDivisorListFromFactors|SearchCounts'); then

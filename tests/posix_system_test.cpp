@@ -1,7 +1,6 @@
 // The POSIX seam: its reading of the system's error numbers, and each branch
 // of its calls (retried, waited for, ended, refused) driven by a table of
-// call sequences in place of the system's own calls; and the threads that
-// the scan's lanes run on.
+// call sequences in place of the system's own calls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,8 +16,6 @@
 #include "console/failure.h"
 #include "console/system_calls_posix.h"
 #include "fake_system.h"
-#include "fast_scan/fast_scan.h"
-#include "scan/scan_range.h"
 
 namespace hladiny {
 namespace {
@@ -210,25 +207,6 @@ TEST(PosixSeam, ShortWritesAndAFailureAfterAPartialWrite) {
         EXPECT_EQ(script.written, c.written) << c.what;
         EXPECT_EQ(error, c.report) << c.what;
     }
-}
-
-// A scan on two lanes starts its worker thread, shares the blocks and ends,
-// within seconds. Where the system cannot start a thread as it should (a
-// loader paired with another build's libc, as an emulator set up without
-// its own library path gives), the first pthread_create never returns: the
-// alarm ends the test then, rather than the test runner's limit much later.
-TEST(PosixThreads, TwoLanesStartAndEnd) {
-    alarm(60);
-    FastScanOptions options;
-    options.lanes = 2;
-    FastScan fast(options);
-    StraightforwardScan straightforward;
-    const std::string input = "0\n1221990000\n";
-    const testing::RunResult byLanes = testing::runProgram(input, fast);
-    alarm(0);
-    const testing::RunResult byOne = testing::runProgram(input, straightforward);
-    EXPECT_EQ(byLanes.status, 0);
-    EXPECT_TRUE(byLanes.output == byOne.output);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "classify/screen_table.h"
 #include "fast_scan/fast_scan.h"
-#include "fake_system.h"
+#include "run_program.h"
 #include "reference/block_sieve.h"
 #include "reference/trial_divider.h"
 #include "whole_range_figures.h"

@@ -175,11 +175,7 @@ std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index,
         // screen bits.
         if (!bitAt(divisible_, offset)) {
             setBit(facts.abundant, offset);
-            // What the rule has settled of the prefix's members, else the
-            // rule itself (which may settle more).
-            bool weird = q >= prefix.weirdFrom;
-            if (!weird && q >= prefix.semiperfectBelow) weird = tables_->rule.weird(index, q);
-            if (weird) {
+            if (tables_->rule.weirdAsRecorded(index, q)) {
                 setBit(facts.levels, offset);
                 ++levels;
             }

@@ -66,7 +66,7 @@ bool MemberRule::weird(std::uint32_t index, std::uint32_t q) {
     if (kind == NodeKind::kWeird) {
         // Weird when s* > sigma(m) / q: when no s from 1 to that has m - s
         // in V(m). A "no" holds for every larger q too.
-        if (q >= prefix.weirdFrom) return true;
+        if (settledWeird(prefix, q)) return true;
         table_.factorsOf(index, factors_);
         const std::uint64_t most = sigma / q;
         const std::uint64_t lo = m > most ? m - most : 0;

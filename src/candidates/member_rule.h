@@ -61,6 +61,15 @@ public:
     // For the candidate m q of prefix `index`, q a prime above P(m) and at
     // most qHigh.
     bool weird(std::uint32_t index, std::uint32_t q);
+    // The same, read first from what the prefix's record has settled (weird
+    // from weirdFrom on, semiperfect below semiperfectBelow), as the walk
+    // over the members asks it: most members need no more than that.
+    bool weirdAsRecorded(std::uint32_t index, std::uint32_t q) {
+        const SearchNode& prefix = table_[index];
+        if (settledWeird(prefix, q)) return true;
+        if (q < prefix.semiperfectBelow) return false;
+        return weird(index, q);
+    }
     // For the candidate m P(m) of prefix `index`.
     bool repeatedPrimeWeird(std::uint32_t index);
 
@@ -69,6 +78,9 @@ public:
     void observe(SearchObserver* observer) { observer_ = observer; }
 
 private:
+    // A member of a weird m that the record settles: q s* > sigma(m) is
+    // known for every q from weirdFrom on.
+    static bool settledWeird(const SearchNode& prefix, std::uint32_t q) { return q >= prefix.weirdFrom; }
     // The kind of an abundant m, searched the first time it is asked.
     NodeKind kindOf(std::uint32_t index);
     bool memberWeird(const Factorization& memberFactors, std::uint64_t n, std::uint64_t sigma);

@@ -10,7 +10,7 @@
 // h(x) B(r, bound / x) at least 2, where h is sigma(n) / n and B the most
 // that h can reach over numbers up to bound / x made of primes from r on.
 // Up to 1222000001 the search keeps 45026 nodes, 42071 of which are
-// prefixes (they have members; tests/candidate_test); the candidates are then
+// prefixes (they have members; tests/candidates_test); the candidates are then
 //
 //   * m q for every prime q with P(m) < q <= qHigh(m), where P(m) is the
 //     largest prime of m and qHigh the largest q with m q within the last

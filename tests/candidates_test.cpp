@@ -254,6 +254,26 @@ TEST(MemberRule, EachOutcomeOnKnownNumbers) {
     }
 }
 
+// The record settles a weird m's members from weirdFrom on, without a
+// search: the walk over the members reads it there. For 70, sigma(70) =
+// 144 and s* = 1, so every q from 145 on has q s* > sigma(m).
+TEST(MemberRule, TheRecordSettlesAWeirdPrefixsMembersFromItsBoundOn) {
+    Prefixes prefixes(20000000);
+    NodeTable& table = prefixes.table;
+    std::uint32_t index = 1;
+    while (index < table.size() && table[index].m != 70) ++index;
+    ASSERT_LT(index, table.size());
+    MemberRule rule(table);
+    EXPECT_TRUE(rule.weirdAsRecorded(index, 149));  // learns the kind
+    ASSERT_EQ(table[index].kind, NodeKind::kWeird);
+    ASSERT_EQ(table[index].weirdFrom, 145u);
+    SearchCounts searches;
+    rule.observe(&searches);
+    EXPECT_TRUE(rule.weirdAsRecorded(index, 145));
+    EXPECT_TRUE(rule.weird(index, 145));
+    EXPECT_EQ(searches.all(), 0u);
+}
+
 // A prefix whose parent is perfect or known to be semiperfect is a multiple
 // of a semiperfect number: its kind needs no search. The first child of
 // the perfect prefix 8128 (8128 * 131).
@@ -319,20 +339,29 @@ TEST(MemberRule, AgreesWithTheSearchOfEveryMember) {
 
 // --- Subset sums over a range of targets ------------------------------------
 
+// Every n from 2 to `limit` with its factors, its divisors (`set`), their
+// total and a table of the sums that subsets of them reach, up to `top`
+// past the total.
+template <typename Check>
+void withReachableSums(std::uint32_t limit, DivisorSet set, std::int64_t top, Check check) {
+    TrialDivider divider(limit);
+    Factorization factors;
+    for (std::uint32_t n = 2; n <= limit; ++n) {
+        divider.factorize(n, factors);
+        const std::vector<std::int64_t> divisors = divisorsByTrial(n, set == DivisorSet::kAll);
+        const std::int64_t total = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
+        check(n, factors, total, ReachableSums(divisors, total + top));
+    }
+}
+
 // For every n up to 600, every range [lo, hi] of widths 0 to 12 from 0 up to
 // the sum of all divisors, and both sets of divisors: against a table of the
 // sums that subsets reach.
 TEST(DivisorSubsetSum, WithinARangeAgreesWithATableOfReachableSums) {
-    constexpr std::uint32_t kLimit = 600;
-    TrialDivider divider(kLimit);
-    Factorization factors;
     OddDivisorWork work;
-    for (std::uint32_t n = 2; n <= kLimit; ++n) {
-        divider.factorize(n, factors);
-        for (const DivisorSet set : {DivisorSet::kProper, DivisorSet::kAll}) {
-            const std::vector<std::int64_t> divisors = divisorsByTrial(n, set == DivisorSet::kAll);
-            const std::int64_t total = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
-            const ReachableSums reachable(divisors, total);
+    for (const DivisorSet set : {DivisorSet::kProper, DivisorSet::kAll}) {
+        withReachableSums(600, set, 1, [&](std::uint32_t n, const Factorization& factors, std::int64_t total,
+                                           const ReachableSums& reachable) {
             for (std::int64_t lo = 0; lo <= total + 1; ++lo) {
                 bool any = false;
                 for (std::int64_t hi = lo; hi <= std::min(lo + 12, total + 1); ++hi) {
@@ -341,8 +370,41 @@ TEST(DivisorSubsetSum, WithinARangeAgreesWithATableOfReachableSums) {
                         << n << (set == DivisorSet::kAll ? " all" : " proper") << " [" << lo << ", " << hi << "]";
                 }
             }
-        }
+        });
     }
+}
+
+// The search over the odd divisors, for every target from 1 to the sum of
+// all divisors (n itself included, which must never count), against a
+// table of the sums that the proper divisors reach.
+TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
+    OddDivisorWork work;
+    withReachableSums(3000, DivisorSet::kProper, 3000, [&](std::uint32_t n, const Factorization& factors,
+                                                          std::int64_t total, const ReachableSums& reachable) {
+        for (std::int64_t t = 1; t <= total + n; ++t) {
+            ASSERT_EQ(someDivisorsAddUpTo(factors, t, work), reachable.has(t)) << n << " " << t;
+        }
+    });
+}
+
+// The weird numbers up to 1000000, each abundant number decided from its
+// factors by the search over the odd divisors, against brute force
+// (brute_force.h).
+TEST(DivisorSubsetSum, FindsTheWeirdNumbersOfBruteForceUpToOneMillion) {
+    constexpr std::int32_t kLimit = 1000000;
+    const std::vector<std::int64_t> sums = testing::properDivisorSums(kLimit);
+    TrialDivider divider(kLimit);
+    OddDivisorWork work;
+    Factorization factors;
+    std::vector<std::int32_t> weird;
+    for (std::int32_t n = 2; n <= kLimit; ++n) {
+        const std::int64_t sum = sums[static_cast<std::size_t>(n)];
+        if (sum <= n) continue;
+        divider.factorize(static_cast<std::uint32_t>(n), factors);
+        ASSERT_EQ(divisorSum(factors), static_cast<std::uint64_t>(sum + n)) << n;
+        if (!someDivisorsAddUpTo(factors, sum - n, work)) weird.push_back(n);
+    }
+    EXPECT_EQ(weird, testing::weirdNumbersUpTo(kLimit, sums));
 }
 
 // An odd number has every cap 1: a plain subset sum, where the search over
@@ -365,25 +427,6 @@ TEST(DivisorSubsetSum, ASearchThatWandersIsMadeAgainInOrder) {
     EXPECT_GT(trace.calls, kCallsBeforeSorting);  // it gave up once, and went again in order
     for (std::int64_t t = hard - 50; t <= hard + 50; ++t) {
         EXPECT_EQ(someDivisorsAddUpTo(factors, t, work, DivisorSet::kAll), reachable.has(t)) << t;
-    }
-}
-
-// The search over the odd divisors, for every target from 1 to
-// the sum of all divisors (n itself included, which must never count),
-// against a table of the sums that the proper divisors reach.
-TEST(DivisorSubsetSum, AgreesWithATableOfReachableSumsForEveryTarget) {
-    constexpr std::uint32_t kLimit = 3000;
-    TrialDivider divider(kLimit);
-    Factorization factors;
-    OddDivisorWork oddDivisors;
-    for (std::uint32_t n = 2; n <= kLimit; ++n) {
-        const std::vector<std::int64_t> divisors = divisorsByTrial(n);
-        const std::int64_t sum = std::accumulate(divisors.begin(), divisors.end(), std::int64_t{0});
-        const ReachableSums reachable(divisors, sum + n);
-        divider.factorize(n, factors);
-        for (std::int64_t t = 1; t <= sum + n; ++t) {
-            ASSERT_EQ(someDivisorsAddUpTo(factors, t, oddDivisors), reachable.has(t)) << n << " " << t;
-        }
     }
 }
 
