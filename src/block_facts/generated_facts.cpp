@@ -44,22 +44,18 @@ void GeneratedFacts::observeSearches(SearchObserver* observer) { tables_->rule.o
 void GeneratedFacts::prepare(const BlockRange& blocks) {
     if (!tables_ || tables_->last != blocks.last()) {
         tables_.reset();
-        auto tables = std::make_unique<Tables>(blocks.last());
-        nextRepeated_.clear();
-        nextRepeated_.reserve(NodeTable::kMostRepeated);  // grows in place as members are found
-        tables_ = std::move(tables);
+        tables_ = std::make_unique<Tables>(blocks.last());
     }
     blocks_ = blocks;
     divisible_.assign(blocks.blockSize() / 64, 0);
-    repeatedBucket_.resize(blocks.blocks());
     startAt(0);  // allocates the buckets' batches on the first scan
 }
 
 void GeneratedFacts::startAt(std::uint32_t block) {
     // The buckets' batches are allocated on the first scan and kept (reset
-    // allocates again only for more than it has).
-    buckets_.reset(blocks_.blocks(), NodeTable::kMostNodes);
-    std::fill(repeatedBucket_.begin(), repeatedBucket_.end(), 0);
+    // allocates again only for more than it has). One entry waits at a time
+    // for each prefix with members and for each member m P(m).
+    buckets_.reset(blocks_.blocks(), NodeTable::kMostNodes + NodeTable::kMostRepeated);
     const std::uint32_t first = blocks_.first(block);
     const std::uint32_t last = blocks_.last();
     // Prefixes found by an earlier search, filed anew; then the search, as
@@ -80,7 +76,6 @@ void GeneratedFacts::searchFor(std::uint32_t bound, std::uint32_t first) {
     } else {
         search.searchToTheEnd();
     }
-    nextRepeated_.resize(table.repeatedPrimeMembers().size());  // within its reserve
     fileFrom(first, nodesBefore, repeatedBefore);
 }
 
@@ -98,9 +93,9 @@ void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromNode, std::
     const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
     for (std::uint32_t r = fromRepeated; r < repeated.size(); ++r) {
         if (repeated[r].n < first) continue;
-        const std::uint32_t block = blocks_.blockOf(repeated[r].n);
-        nextRepeated_[r] = repeatedBucket_[block];
-        repeatedBucket_[block] = r + 1;
+        const SearchNode& prefix = table[repeated[r].prefix];
+        HLADINY_ASSERT(std::uint64_t{prefix.m} * prefix.largestPrime == repeated[r].n);
+        buckets_.add(blocks_.blockOf(repeated[r].n), {repeated[r].prefix, prefix.largestPrime});
     }
 }
 
@@ -141,20 +136,23 @@ void GeneratedFacts::walkBuckets(BlockFacts& facts, std::uint32_t block) {
             __builtin_prefetch(&table[entries[i].prefix]);
             primes.prefetch(entries[i].q);
         }
+        // A member m q has q above P(m); q = P(m) marks the member m P(m).
         for (std::uint32_t i = 0; i < entryCount; ++i) {
-            facts.levelsInBlock += walkMembers(facts, entries[i].prefix, entries[i].q);
+            const MemberBuckets::Entry entry = entries[i];
+            facts.levelsInBlock += entry.q == table[entry.prefix].largestPrime
+                                       ? repeatedPrimeMember(facts, entry.prefix)
+                                       : walkMembers(facts, entry.prefix, entry.q);
         }
     });
-    const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
-    for (std::uint32_t r = repeatedBucket_[block]; r != 0; r = nextRepeated_[r - 1]) {
-        const RepeatedPrimeMember& member = repeated[r - 1];
-        setBit(facts.abundant, member.n - facts.first);
-        if (tables_->rule.repeatedPrimeWeird(member.prefix)) {
-            setBit(facts.levels, member.n - facts.first);
-            ++facts.levelsInBlock;
-        }
-    }
-    repeatedBucket_[block] = 0;
+}
+
+std::int32_t GeneratedFacts::repeatedPrimeMember(BlockFacts& facts, std::uint32_t index) {
+    const SearchNode& prefix = tables_->table[index];
+    const auto offset = static_cast<std::uint32_t>(std::uint64_t{prefix.m} * prefix.largestPrime - facts.first);
+    setBit(facts.abundant, offset);
+    if (!tables_->rule.repeatedPrimeWeird(index)) return 0;
+    setBit(facts.levels, offset);
+    return 1;
 }
 
 std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index, std::uint32_t q) {

@@ -73,16 +73,19 @@ private:
     // The members of prefix `index` in the block, from m q on; gives the
     // levels among them.
     std::int32_t walkMembers(BlockFacts& facts, std::uint32_t index, std::uint32_t q);
+    // The member m P(m) of prefix `index`, in the block; 1 where it is a
+    // level.
+    std::int32_t repeatedPrimeMember(BlockFacts& facts, std::uint32_t index);
     // The pass rule, and the multiples of an entry examined in full.
     void applyPassRule(BlockFacts& facts);
 
     std::unique_ptr<Tables> tables_;
     BlockRange blocks_;
     std::uint32_t followingBlock_ = 0;  // the block that goes on from the one before
+    // Every member waiting for its block: the next member m q of each
+    // prefix, and each member m P(m) (filed with q = P(m)).
     MemberBuckets buckets_;
-    std::vector<std::uint32_t> repeatedBucket_;  // per block: 1 + a member m P(m), or 0
-    std::vector<std::uint32_t> nextRepeated_;    // per such member, the same
-    std::vector<std::uint64_t> divisible_;       // the block's screen bits
+    std::vector<std::uint64_t> divisible_;  // the block's screen bits
 };
 
 }  // namespace hladiny
