@@ -1,6 +1,7 @@
 # A text for Windows users: INPUT with Windows' line ends (CR LF) into
 # OUTPUT; a manual page first rendered as plain text when MANUAL is set
-# (with GROFF, no bold, underline or overstrike). With UTF8 set, the text is
+# (with GROFF, no bold, underline or overstrike; its Windows commands, by
+# the register hladiny-windows). With UTF8 set, the text is
 # UTF-8 (the Czech texts, with their diacritics) and begins with a byte
 # order mark, so that every Notepad reads it as UTF-8; without it, ASCII.
 # cmake -DINPUT=... -DOUTPUT=... [-DMANUAL=ON -DGROFF=...] [-DUTF8=ON] -P windows_text.cmake
@@ -10,7 +11,7 @@ if(MANUAL)
   else()
     set(device -Tascii)
   endif()
-  execute_process(COMMAND ${GROFF} -man ${device} -P-bcou ${INPUT}
+  execute_process(COMMAND ${GROFF} -man ${device} -P-bcou -rhladiny-windows=1 ${INPUT}
                   OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "groff could not render ${INPUT}")

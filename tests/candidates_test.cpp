@@ -408,9 +408,9 @@ TEST(DivisorSubsetSum, FindsTheWeirdNumbersOfBruteForceUpToOneMillion) {
 }
 
 // An odd number has every cap 1: a plain subset sum, where the search over
-// the divisors as generated can wander. This one did (about 30 ms, deciding
-// 1209244113 = 23 * 52575831 by way of U(52575831)); the search gives up and
-// goes again over the divisors in order. Its answers, whichever way they
+// the divisors as generated can wander. This one did, deciding 1209244113
+// = 23 * 52575831 by way of U(52575831); the search gives up and goes again
+// over the divisors in order. Its answers, whichever way they
 // come, against a table of every sum of the divisors.
 TEST(DivisorSubsetSum, ASearchThatWandersIsMadeAgainInOrder) {
     const std::uint32_t m = 52575831;  // 3^3 7 11^4 19

@@ -3,10 +3,14 @@
 // table, the levels and bytes of the whole range, the answers' range, the
 // exit statuses, the example of a failure report) are the ones that the
 // program has and the tests pin, and the two pages give the same figures,
-// so that neither page can drift from the program or from the other.
+// so that neither page can drift from the program or from the other; and
+// each page explains every kind and message of failure report that the
+// program can write, and the system errors it names as the program names
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <iterator>
 #include <fstream>
@@ -17,6 +21,7 @@
 
 #include "classify/screen_table.h"
 #include "console/failure.h"
+#include "console/system_calls_posix.h"
 #include "rules/scan_state.h"
 #include "whole_range_figures.h"
 
@@ -26,11 +31,12 @@ namespace {
 struct Page {
     const char* file;
     const char* exitStatusHeading;
+    const char* diagnosticsHeading;
 };
 
 const Page kPages[] = {
-    {"hladiny.1", ".SH EXIT STATUS"},
-    {"hladiny.cs.1", ".SH NÁVRATOVÝ KÓD"},
+    {"hladiny.1", ".SH EXIT STATUS", ".SH DIAGNOSTICS"},
+    {"hladiny.cs.1", ".SH NÁVRATOVÝ KÓD", ".SH DIAGNOSTIKA"},
 };
 
 // The page's source without its comment lines and the requests that set
@@ -45,17 +51,40 @@ std::string readPage(const Page& page) {
     return text;
 }
 
-// Every run of digits in the text.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Every figure in the text: a run of digits, with the groups of three that
+// follow it after a fixed space (the Czech page's thousands, 1\ 222\ 000).
 std::multiset<std::string> figuresOf(const std::string& text) {
     std::multiset<std::string> figures;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t begin = text.find_first_of("0123456789", at);
         if (begin == std::string::npos) break;
-        const std::size_t end = std::min(text.find_first_not_of("0123456789", begin), text.size());
-        figures.insert(text.substr(begin, end - begin));
+        std::string figure;
+        std::size_t end = begin;
+        for (;;) {
+            while (end < text.size() && isDigit(text[end])) figure += text[end++];
+            const bool group = text.compare(end, 2, "\\ ") == 0 && end + 5 <= text.size() &&
+                               std::all_of(text.begin() + static_cast<std::ptrdiff_t>(end + 2),
+                                           text.begin() + static_cast<std::ptrdiff_t>(end + 5), isDigit) &&
+                               (end + 5 == text.size() || !isDigit(text[end + 5]));
+            if (!group) break;
+            end += 2;
+        }
+        figures.insert(figure);
         at = end;
     }
     return figures;
+}
+
+// The text as a reader sees it, for the program's own texts: minus signs,
+// fixed and unbreakable spaces and zero-width marks as plain characters.
+std::string plain(std::string text) {
+    const std::pair<const char*, const char*> escapes[] = {{"\\-", "-"}, {"\\ ", " "}, {"\\~", " "}, {"\\&", ""}};
+    for (const auto& [escape, character] : escapes) {
+        for (std::size_t at; (at = text.find(escape)) != std::string::npos;) text.replace(at, 2, character);
+    }
+    return text;
 }
 
 // The section that begins with `heading`, up to the next one.
@@ -100,7 +129,78 @@ TEST(ManualPages, GiveTheProgramsFigures) {
             statuses.push_back(exitStatus.substr(at, exitStatus.find('\n', at) - at));
         }
         EXPECT_EQ(statuses, (std::vector<std::string>{"0", "1"}));
-        EXPECT_NE(exitStatus.find(".EX\n" + report + ".EE\n"), std::string::npos) << report;
+        const std::string diagnostics = section(text, page.diagnosticsHeading);
+        EXPECT_NE(diagnostics.find(".EX\n" + report + ".EE\n"), std::string::npos) << report;
+    }
+}
+
+// Every kind of failure and every message the program can write on the
+// report's second line: the message table's (whatever code), the console's
+// own codes, a negative number's, memory's, the unforeseen one's.
+TEST(ManualPages, ExplainEveryFailureReport) {
+    std::set<std::string> kinds;
+    std::set<std::string> messages;
+    const auto add = [&](const Failure& failure) {
+        kinds.insert(failureKind(failure));
+        messages.insert(std::string(failureMessage(failure).view()) + ".");
+    };
+    for (int code = 0; code < 1000; ++code) {
+        const Failure failure = Failure::console(code, FailureSite::kReadInput);
+        const std::string message(failureMessage(failure).view());
+        if (message.rfind("I/O error ", 0) != 0) add(failure);  // the table's
+    }
+    add(Failure::console(kInputNotOpen, FailureSite::kOpenInput));
+    add(Failure::console(kOutputNotOpen, FailureSite::kOpenOutput));
+    add(Failure::negativeNumber(-5));
+    add(Failure::outOfMemory());
+    add(Failure::unexpected());
+    ASSERT_EQ(kinds.size(), 4u);
+    ASSERT_EQ(messages.size(), 12u);
+
+    for (const Page& page : kPages) {
+        SCOPED_TRACE(page.file);
+        const std::string diagnostics = plain(section(readPage(page), page.diagnosticsHeading));
+        ASSERT_FALSE(diagnostics.empty());
+        for (const std::string& kind : kinds) EXPECT_NE(diagnostics.find(".B " + kind + "\n"), std::string::npos) << kind;
+        for (const std::string& message : messages) {
+            EXPECT_NE(diagnostics.find(".B " + message + "\n"), std::string::npos) << message;
+        }
+        EXPECT_NE(diagnostics.find(".BI \"I/O error \" N .\n"), std::string::npos);
+    }
+}
+
+// The system errors that the pages name on Linux, read as the program reads
+// them: those of the message table by its messages, the others as "I/O
+// error N" with the number the page gives.
+TEST(ManualPages, NameTheLinuxErrorsAsTheProgramReportsThem) {
+    struct Named {
+        int number;
+        const char* name;
+        const char* message;
+    };
+    const Named named[] = {
+        {ENOENT, "ENOENT", "File not found"},        {ENAMETOOLONG, "ENAMETOOLONG", "Invalid filename"},
+        {EMFILE, "EMFILE", "Too many open files"},   {ENFILE, "ENFILE", "Too many open files"},
+        {EACCES, "EACCES", "File access denied"},    {EPERM, "EPERM", "File access denied"},
+        {EPIPE, "EPIPE", nullptr},                   {ENOSPC, "ENOSPC", nullptr},
+        {EFBIG, "EFBIG", nullptr},                   {EISDIR, "EISDIR", nullptr},
+        {EIO, "EIO", nullptr},
+    };
+    for (const Page& page : kPages) {
+        SCOPED_TRACE(page.file);
+        const std::string diagnostics = plain(section(readPage(page), page.diagnosticsHeading));
+        for (const Named& error : named) {
+            const std::string message(
+                failureMessage(Failure::system(posixSystemError(error.number), FailureSite::kWriteOutput)).view());
+            EXPECT_NE(diagnostics.find(error.name), std::string::npos) << error.name;
+            if (error.message != nullptr) {
+                EXPECT_EQ(message, error.message) << error.name;
+            } else {
+                EXPECT_EQ(message, "I/O error " + std::to_string(error.number)) << error.name;
+                EXPECT_NE(diagnostics.find("\\fB" + std::to_string(error.number) + "\\fP"), std::string::npos)
+                    << error.name;
+            }
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 # The packaged program, unpacked, against the built one: the same bytes on
 # standard output and standard error and the same status for a few runs;
 # the manual pages in the package, English and Czech, render without
-# warnings, and man finds the Czech one for Czech (-L cs) and the English
-# one by default.
+# warnings (also as the Windows zip renders them), read right at common
+# widths (tests/manual_lines.sh), and man finds the Czech one for Czech
+# (-L cs) and the English one by default.
 # Usage: tests/package_same_bytes.sh build/hladiny_1.0.0-1_amd64.deb build/hladiny
 set -uo pipefail
 package=$1
@@ -34,11 +35,16 @@ check "a malformed answer" '1\nabc\n'
 
 man="$work/root/usr/share/man"
 for page in "$man/man1/hladiny.1.gz" "$man/cs/man1/hladiny.1.gz"; do
-  if ! [ -f "$page" ] || zcat "$page" | groff -k -man -ww -z -Tutf8 2>&1 | grep -q .; then
-    echo "the manual page ${page#"$work/root"} is missing or renders with warnings"
-    failures=$((failures + 1))
-  fi
+  for windows in 0 1; do
+    if ! [ -f "$page" ] || zcat "$page" | groff -k -man -ww -z -Tutf8 -rhladiny-windows=$windows 2>&1 | grep -q .; then
+      echo "the manual page ${page#"$work/root"} is missing or renders with warnings (hladiny-windows=$windows)"
+      failures=$((failures + 1))
+    fi
+  done
 done
+if ! bash "$(dirname "$0")/manual_lines.sh" "$man/man1/hladiny.1.gz" "$man/cs/man1/hladiny.1.gz"; then
+  failures=$((failures + 1))
+fi
 # What man shows of the installed pages, as it finds them on a system
 # (MANPATH): the line after the page's NAME heading. The Czech locale is made
 # here, in a folder of the test's own (LOCPATH), from Debian's locales.
