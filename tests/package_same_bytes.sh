@@ -42,7 +42,9 @@ for page in "$man/man1/hladiny.1.gz" "$man/cs/man1/hladiny.1.gz"; do
     fi
   done
 done
-if ! bash "$(dirname "$0")/manual_lines.sh" "$man/man1/hladiny.1.gz" "$man/cs/man1/hladiny.1.gz"; then
+source=$(dirname "$0")/..
+if ! bash "$source/tests/manual_lines.sh" "$man/man1/hladiny.1.gz" "$man/cs/man1/hladiny.1.gz" \
+       "$source/packaging/README-Windows.txt" "$source/packaging/README-Windows.cs.txt"; then
   failures=$((failures + 1))
 fi
 # What man shows of the installed pages, as it finds them on a system

@@ -241,14 +241,15 @@ TEST(WindowsExe, SaysWhatItIsInAVersionResourceAndAManifest) {
     EXPECT_EQ(std::vector<WORD>(translations, translations + 4), (std::vector<WORD>{0x0409, 1200, 0x0405, 1200}));
 
     const std::wstring version = wide(HLADINY_VERSION);
-    const std::wstring copyright = wide(HLADINY_COPYRIGHT);
     const struct {
         const wchar_t* block;
         const char* description;  // UTF-8
+        const char* copyright;    // UTF-8
         const char* licence;
     } languages[] = {
-        {L"040904B0", "hladiny: search for weird numbers, reported as levels", ", MIT License"},
-        {L"040504B0", "hladiny: hledání podivných čísel, hlášených jako hladiny", ", licence MIT"},
+        {L"040904B0", "hladiny: search for weird numbers, reported as levels", HLADINY_COPYRIGHT, ", MIT License"},
+        {L"040504B0", "hladiny: hledání podivných čísel, hlášených jako hladiny", HLADINY_COPYRIGHT_CS,
+         ", licence MIT"},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(std::string(language.licence));
@@ -257,7 +258,8 @@ TEST(WindowsExe, SaysWhatItIsInAVersionResourceAndAManifest) {
         EXPECT_EQ(versionText(info, language.block, L"ProductName"), L"hladiny");
         EXPECT_EQ(versionText(info, language.block, L"OriginalFilename"), L"hladiny.exe");
         EXPECT_EQ(versionText(info, language.block, L"FileDescription"), wide(language.description));
-        EXPECT_EQ(versionText(info, language.block, L"LegalCopyright"), copyright + wide(language.licence));
+        EXPECT_EQ(versionText(info, language.block, L"LegalCopyright"),
+                  wide(language.copyright) + wide(language.licence));
         EXPECT_NE(versionText(info, language.block, L"CompanyName"), L"");
     }
 
