@@ -8,10 +8,10 @@
 // returns to the test.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 

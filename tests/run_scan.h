@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fake_system.h"
 #include "rules/scan_state.h"
