@@ -333,8 +333,13 @@ private:
 
 // The system's memory, asked for more than can ever be had, throws (the
 // ladder above falls back on that) rather than handing out no memory.
+// AddressSanitizer's allocator ends the process instead of throwing.
 TEST(PipelineResources, MemoryThatCannotBeHadThrows) {
+#if defined(HLADINY_SANITIZED_BUILD)
+    GTEST_SKIP() << "AddressSanitizer aborts on an allocation it cannot make";
+#else
     EXPECT_THROW(systemResources().memory(SIZE_MAX), std::bad_alloc);
+#endif
 }
 
 struct Fallback {
