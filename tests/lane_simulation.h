@@ -401,12 +401,15 @@ inline std::string compareWithReference(const SimulationSetup& setup, const Simu
     return {};
 }
 
-// The references of one window, by the input the runs had and the output
-// limit, each run once.
+// The references of one window, by the answers, the input the runs had
+// after them and the output limit, each run once.
 class References {
 public:
     const Reference& of(const SimulationSetup& setup, const std::string& input, ScanStorage& storage) {
-        const std::string key = std::to_string(setup.last) + "/" + std::to_string(setup.outputLimit) + "/" + input;
+        const Answers answers = answersOf(setup);
+        const std::string key = std::to_string(setup.last) + "/" + std::to_string(answers.runMode) + "/" +
+                                std::to_string(answers.wantedLevel) + "/" + std::to_string(answers.start) + "/" +
+                                std::to_string(setup.outputLimit) + "/" + input;
         auto found = kept_.find(key);
         if (found == kept_.end()) found = kept_.emplace(key, referenceRun(setup, input, storage)).first;
         return found->second;
