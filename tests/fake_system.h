@@ -147,4 +147,20 @@ struct RunResult {
     int status;
 };
 
+// Runs run(io) on a console over `system`, then flushes the output, as the
+// program's end does; a run that ends through the failure report returns
+// here with its status.
+template <typename Run>
+RunResult runOnConsole(FakeSystem& system, Run run) {
+    ConsoleIO io(system);
+    int status = 0;
+    try {
+        run(io);
+        io.flush();
+    } catch (const Terminated& end) {
+        status = end.status;
+    }
+    return {system.output, system.error, status};
+}
+
 }  // namespace hladiny::testing

@@ -13,15 +13,7 @@ namespace hladiny::testing {
 // Runs the whole dialogue on a fake console with `storage` and gives what
 // it wrote and its exit status.
 inline RunResult runProgram(FakeSystem& system, Scanner& scanner, ScanStorage& storage) {
-    ConsoleIO io(system);
-    int status = 0;
-    try {
-        runDialogue(io, storage, scanner);
-        io.flush();
-    } catch (const Terminated& end) {
-        status = end.status;
-    }
-    return {system.output, system.error, status};
+    return runOnConsole(system, [&](ConsoleIO& io) { runDialogue(io, storage, scanner); });
 }
 
 // The same with fresh storage (too large for the stack), as most tests

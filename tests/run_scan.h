@@ -29,9 +29,7 @@ struct Answers {
 // The scan from `answers` on a console over `system`, then the output
 // flushed; what it wrote and its status (0 where the scan returned).
 inline RunResult runScan(FakeSystem& system, Scanner& scanner, const Answers& answers, ScanStorage& storage) {
-    ConsoleIO io(system);
-    int status = 0;
-    try {
+    return runOnConsole(system, [&](ConsoleIO& io) {
         if (answers.inputEnded) io.discardLine();
         ScanState state;
         state.runMode = answers.runMode;
@@ -40,11 +38,7 @@ inline RunResult runScan(FakeSystem& system, Scanner& scanner, const Answers& an
         state.startPoint = answers.start;
         prepareScan(storage.table);
         scanner.scan(state, io, storage);
-        io.flush();
-    } catch (const Terminated& end) {
-        status = end.status;
-    }
-    return {system.output, system.error, status};
+    });
 }
 
 // The same with fresh storage (too large for the stack).
