@@ -42,13 +42,13 @@ void blockFacts() {
             }
             sieveOnly = std::min(sieveOnly, seconds(begin));
 
-            sieved.prepare(blocks);
+            if (!sieved.prepare(blocks)) checkFailed("no memory for the sieved facts");
             std::int64_t sievedLevels = sieved.workOut(scratch, 0).levelsInBlock;
             begin = Clock::now();
             for (std::uint32_t b = 1; b <= kBlocks; ++b) sievedLevels += sieved.workOut(scratch, b).levelsInBlock;
             bySieve = std::min(bySieve, seconds(begin));
 
-            generated.prepare(blocks);
+            if (!generated.prepare(blocks)) checkFailed("no memory for the generated facts");
             std::int64_t generatedLevels = generated.workOut(scratch, 0).levelsInBlock;
             begin = Clock::now();
             for (std::uint32_t b = 1; b <= kBlocks; ++b) generatedLevels += generated.workOut(scratch, b).levelsInBlock;

@@ -53,7 +53,7 @@ void slowestSteps() {
     const BlockRange blocks(2, kLastExamined, kBlockSize);
     GeneratedFacts generated;
     BlockFacts scratch(kBlockSize);
-    generated.prepare(blocks);
+    if (!generated.prepare(blocks)) checkFailed("no memory for the generated facts");
     SearchCounts searches;
     generated.observeSearches(&searches);
     double slowest = 0;

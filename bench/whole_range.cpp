@@ -30,7 +30,7 @@ public:
 
     static std::shared_ptr<const Blocks> workOut(const BlockRange& range) {
         GeneratedFacts generated;
-        generated.prepare(range);
+        if (!generated.prepare(range)) checkFailed("no memory for the generated facts");
         auto blocks = std::make_shared<Blocks>();
         for (std::uint32_t b = 0; b < range.blocks(); ++b) {
             blocks->emplace_back(range.blockSize());
@@ -41,7 +41,7 @@ public:
 
     explicit PrecomputedFacts(std::shared_ptr<const Blocks> blocks) : blocks_(std::move(blocks)) {}
 
-    void prepare(const BlockRange&) override {}
+    bool prepare(const BlockRange&) override { return true; }
     const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return (*blocks_)[block]; }
 
 private:

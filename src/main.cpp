@@ -5,45 +5,26 @@
 // Every end of the run is the normal one (status 0) or the failure report
 // (status 1). Where memory is short the scan does with less (fewer lanes,
 // smaller chunks, or the straightforward passes); where even that cannot be
-// had, the report names it, after everything written before.
-#include <exception>
-#include <memory>
-#include <new>
-
+// had, the report names it, after everything written before
+// (src/out_of_memory.h).
 #include "console/console_io.h"
 #include "dialogue/dialogue.h"
 #include "fast_scan/fast_scan.h"
+#include "out_of_memory.h"
 #include "scan/scan_range.h"
-
-namespace {
-
-// The fast scan, on one lane per processor, or on the dialogue thread
-// alone, or, where not even that can be had, the straightforward scan.
-std::unique_ptr<hladiny::Scanner> makeScanner() {
-    for (const unsigned lanes : {hladiny::FastScanOptions::kOnePerProcessor, 1u}) {
-        try {
-            hladiny::FastScanOptions options;
-            options.lanes = lanes;
-            return std::make_unique<hladiny::FastScan>(options);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    return std::make_unique<hladiny::StraightforwardScan>();  // holds nothing
-}
-
-}  // namespace
 
 int main() {
     // Fixed storage for the whole run, and the console, which needs no
     // memory it cannot do without.
     static hladiny::ScanStorage storage;
     hladiny::ConsoleIO io(hladiny::realSystem());
+    hladiny::reportOutOfMemoryThrough(io);
     try {
-        const std::unique_ptr<hladiny::Scanner> scanner = makeScanner();
-        hladiny::runDialogue(io, storage, *scanner);
+        // One lane per processor; the scan does with fewer where threads
+        // or memory run short.
+        hladiny::FastScan scanner;
+        hladiny::runDialogue(io, storage, scanner);
         io.flush();
-    } catch (const std::bad_alloc&) {
-        io.reportFailure(hladiny::Failure::outOfMemory());
     } catch (...) {
         io.reportFailure(hladiny::Failure::unexpected());
     }

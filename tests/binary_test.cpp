@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,14 +66,12 @@ Exit waitFor(pid_t pid) {
     return {WEXITSTATUS(raw), 0};
 }
 
-// Reads from fd until `enough` says so, the stream ends, or 20 s pass.
+// Reads from fd until `enough` says so or the stream ends. (A program that
+// hangs is CTest's timeout's to catch.)
 std::string readUntil(int fd, const std::function<bool(const std::string&)>& enough) {
     std::string text;
     char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!enough(text) && std::chrono::steady_clock::now() < deadline) {
-        pollfd request{fd, POLLIN, 0};
-        if (poll(&request, 1, 200) <= 0) continue;
+    while (!enough(text)) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
@@ -299,12 +296,6 @@ TEST(Binary, TheManualsCountOfLevelsIsTheSummarys) {
     EXPECT_EQ(std::strtol(line, nullptr, 10), expected);
 }
 
-// Address space stepped down from 64 MiB until the loader itself can no
-// longer start the program: at every step the program either does with less
-// (fewer lanes, smaller chunks, the straightforward passes) and writes the
-// same bytes with status 0, or ends with what it wrote before, a failure
-// report and status 1; never by a signal or an abort. (The sanitizers
-// reserve far more address space than that: not there.)
 // A run short of memory ends as the run without a limit did (true), or
 // with a part of its output and the failure report that begins with
 // `report`, status 1.
@@ -321,41 +312,103 @@ bool endsAsTheFreeRunOrReports(const BinaryRun& free, const BinaryRun& limited, 
     return false;
 }
 
-TEST(Binary, ShortOfMemoryItDoesWithLessOrReports) {
+// A limit on the address space (RLIMIT_AS) or on the data segment and the
+// heap (RLIMIT_DATA), stepped from the loader's floor up: at every step the
+// program either does with less (fewer lanes, smaller chunks, the
+// straightforward passes) and writes the same bytes with status 0, or ends
+// with what it wrote before, the report "Out of memory." and status 1;
+// never by a signal or an abort. The floor, the least limit at which the
+// loader starts the program at all, is found here: in 4 KiB steps from it
+// up to 1 MiB above it, then in 256 KiB steps up to where two lanes run.
+// (The sanitizers reserve far more address space than that: not there.)
+struct MemoryLimit {
+    const char* name;
+    int resource;
+};
+
+void PrintTo(const MemoryLimit& limit, std::ostream* out) { *out << limit.name; }
+
+BinaryRun runLimited(const std::string& input, int resource, rlim_t bytes, std::size_t keep = std::string::npos) {
+    return runBinary(
+        input,
+        [resource, bytes] {
+            const rlimit limit{bytes, bytes};
+            setrlimit(resource, &limit);
+        },
+        keep);
+}
+
+// The loader's own failure: its message, status 127, and not a byte of the
+// program's.
+bool loaderFailed(const BinaryRun& run) { return run.exit.status == 127 && run.output.empty(); }
+
+// The least limit, to 4 KiB, at which the loader starts the program (0
+// where it does not start under 256 MiB).
+rlim_t loaderFloor(const std::string& input, int resource) {
+    constexpr rlim_t kStep = 4096;
+    rlim_t fails = 0;
+    rlim_t starts = rlim_t{256} << 20;
+    if (loaderFailed(runLimited(input, resource, starts))) return 0;
+    while (starts - fails > kStep) {
+        const rlim_t middle = (fails + starts) / 2 / kStep * kStep;
+        (loaderFailed(runLimited(input, resource, middle)) ? fails : starts) = middle;
+    }
+    std::printf("the loader's floor: %llu KiB\n", static_cast<unsigned long long>(starts >> 10));
+    return starts;
+}
+
+// How far above the loader's floor of the address space two lanes run
+// (docs/PERFORMANCE.md, Memory).
+constexpr rlim_t kTwoLanesAboveTheFloor = rlim_t{8} << 20;
+
+class ShortOfMemory : public ::testing::TestWithParam<MemoryLimit> {};
+
+TEST_P(ShortOfMemory, EveryLimitEndsAsTheFreeRunOrInTheReport) {
 #ifdef HLADINY_SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
 #else
     if (!kLauncher.empty()) {
-        GTEST_SKIP() << "the limit holds the emulator's address space, not the program's "
+        GTEST_SKIP() << "the limit holds the emulator's memory, not the program's "
                         "(Binary.AHeapBudgetIsDoneWithOrReported covers the ladder)";
     }
-    const std::string input = "0\n1221999000\n";
+    constexpr rlim_t kStep = 4096;
+    const int resource = GetParam().resource;
+    // One block of the fast scan after its first pass.
+    const std::string input = "0\n1221999900\n";
     const BinaryRun free = runBinary(input);
     ASSERT_EQ(free.exit.status, 0);
-    bool loaderFailed = false;
+
+    const rlim_t floor = loaderFloor(input, resource);
+    ASSERT_NE(floor, 0u);
+
     int sameBytes = 0;
-    for (rlim_t mib = 64; mib >= 2 && !loaderFailed; --mib) {
-        const BinaryRun limited = runBinary(input, [mib] {
-            const rlimit space{mib << 20, mib << 20};
-            setrlimit(RLIMIT_AS, &space);
-        });
-        SCOPED_TRACE(::testing::Message() << mib << " MiB of address space");
+    int reports = 0;
+    const auto check = [&](rlim_t bytes) {
+        SCOPED_TRACE(::testing::Message() << (bytes >> 10) << " KiB");
+        const BinaryRun limited = runLimited(input, resource, bytes);
         ASSERT_EQ(limited.exit.signal, 0);
-        if (limited.exit.status == 127 && limited.output.empty()) {
-            loaderFailed = true;  // the loader's own message; the program never ran
-        } else {
-            sameBytes += endsAsTheFreeRunOrReports(free, limited, "Exception E");
-        }
-    }
-    EXPECT_TRUE(loaderFailed);
-    EXPECT_GT(sameBytes, 40);  // down to about 7 MiB, the straightforward passes
+        ASSERT_FALSE(loaderFailed(limited));
+        (endsAsTheFreeRunOrReports(free, limited, "Exception EOutOfMemory") ? sameBytes : reports) += 1;
+    };
+    for (rlim_t bytes = floor; bytes <= floor + (rlim_t{1} << 20); bytes += kStep) check(bytes);
+
+    const rlim_t twoLanes = floor + kTwoLanesAboveTheFloor;  // BinaryLanes.TwoRunWithinTheLadder
+    for (rlim_t bytes = floor + (rlim_t{1} << 20); bytes <= twoLanes; bytes += 64 * kStep) check(bytes);
+    std::printf("%d runs with the free run's bytes, %d with the report\n", sameBytes, reports);
+    EXPECT_GT(sameBytes, 200);  // the straightforward passes need no more than the console's buffers
 #endif
 }
 
+INSTANTIATE_TEST_SUITE_P(Limits, ShortOfMemory,
+                         ::testing::Values(MemoryLimit{"AddressSpace", RLIMIT_AS},
+                                           MemoryLimit{"DataSize", RLIMIT_DATA}),
+                         [](const auto& limit) { return std::string(limit.param.name); });
+
 // The same ladder, with the allocations themselves refused past a budget
 // of heap bytes (tests/heap_budget.cpp): fewer lanes, smaller chunks, the
-// straightforward passes, the console's smaller buffers, and at the bottom
-// the report. It reaches the program under an emulator too.
+// straightforward passes, the console's smaller buffers, down to no heap at
+// all; the report where a list that the scan cannot do without is refused.
+// It reaches the program under an emulator too.
 TEST(Binary, AHeapBudgetIsDoneWithOrReported) {
     const std::string input = "0\n1221999000\n";
     const BinaryRun free = runBinary(input);
@@ -374,12 +427,15 @@ TEST(Binary, AHeapBudgetIsDoneWithOrReported) {
         } else {
             ++reports;
         }
-        if (budget == 0) break;
+        if (budget == 0) {
+            EXPECT_EQ(limited.exit.status, 0);
+            break;
+        }
     }
-    // Down to a few KiB the straightforward passes need nothing more; with
-    // no heap at all, the report.
+    // The straightforward passes need no heap: the console's own small
+    // buffers do, down to no heap at all.
     EXPECT_GT(sameBytes, 40);
-    EXPECT_GE(reports, 1);
+    std::printf("%d runs with the free run's bytes, %d with the report\n", sameBytes, reports);
 }
 
 TEST(Binary, SmallLimitsGiveTheSameBytes) {
@@ -486,19 +542,11 @@ void send(const Live& live, const std::string& text) {
     ASSERT_EQ(write(live.input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-// Everything that arrives until `marker` has, and then 300 ms of silence.
+// Everything that arrives until `marker`, the end of what the program
+// writes before it waits (a prompt, or a level's line with its line end).
+// What it wrote after that before the wait, the next read begins with.
 std::string readToPause(const Live& live, const std::string& marker) {
-    std::string text = readUntil(live.output, [&](const std::string& t) {
-        return t.find(marker) != std::string::npos;
-    });
-    char buffer[4096];
-    pollfd request{live.output, POLLIN, 0};
-    while (poll(&request, 1, 300) > 0) {
-        const ssize_t got = read(live.output, buffer, sizeof buffer);
-        if (got <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
+    return readUntil(live.output, [&](const std::string& t) { return t.find(marker) != std::string::npos; });
 }
 
 void stop(const Live& live) {
@@ -573,6 +621,30 @@ TEST(BinaryLanes, OneLanePerProcessorThatTheProcessMayUse) {
     EXPECT_EQ(threadsAtFirstLevel({}), std::min(CPU_COUNT(&own), 8));
 }
 
+// Two lanes run within the ladder of Limits/ShortOfMemory: at its top, a
+// scan over two blocks has a thread for each (where the process may use two
+// processors) at its first pause.
+TEST(BinaryLanes, TwoRunWithinTheLadder) {
+#ifdef HLADINY_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
+#else
+    if (!kLauncher.empty()) GTEST_SKIP() << "the limit holds the emulator's memory, not the program's";
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    const rlim_t floor = loaderFloor("0\n1221999900\n", RLIMIT_AS);
+    ASSERT_NE(floor, 0u);
+    const rlim_t bytes = floor + kTwoLanesAboveTheFloor;
+    const Live live = startLive(false, false, [bytes] {
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    send(live, "1\n1221800001\n");
+    readToPause(live, "1. hladina nalezena!");
+    EXPECT_EQ(threadsOf(live.pid), std::min(CPU_COUNT(&own), 2));
+    stop(live);
+#endif
+}
+
 TEST(BinaryPauses, OnATerminalThePromptTakesTheAnswerAndLinesComeAtOnce) {
     const Live live = startLive(true);
     std::string text = readToPause(live, "najdu zadanou hladinu\r\n");
@@ -609,21 +681,12 @@ TEST(BinaryPauses, OnATerminalRunModeTwoShowsEverythingUpToTheWantedLevelAndNoMo
     stop(live);
 }
 
-// Reads a terminal until the summary (or two minutes, a guard against a
-// hang, not a measure: how fast the lines come is hladiny_terminal_bench's).
+// Reads a terminal until the summary (how fast the lines come is
+// hladiny_terminal_bench's).
 std::string readTerminalToTheSummary(const Live& live) {
-    std::string text;
-    char buffer[1 << 16];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (text.find("Celkem nalezeno hladin") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        pollfd request{live.output, POLLIN, 0};
-        if (poll(&request, 1, 100) <= 0) continue;
-        const ssize_t got = read(live.output, buffer, sizeof buffer);
-        if (got <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
+    return readUntil(live.output, [](const std::string& text) {
+        return text.find("Celkem nalezeno hladin") != std::string::npos;
+    });
 }
 
 TEST(BinaryTerminal, GetsThePipedBytes) {

@@ -26,9 +26,9 @@ void expectSameFacts(std::uint32_t passesBegin, std::uint32_t blockSize, std::ui
                      std::uint32_t blocks) {
     const BlockRange range(passesBegin, kLastExamined, blockSize);
     GeneratedFacts generated;
-    generated.prepare(range);
+    EXPECT_TRUE(generated.prepare(range));
     SievedFacts sieved;
-    sieved.prepare(range);
+    EXPECT_TRUE(sieved.prepare(range));
     BlockFacts fromPrefixes(blockSize);
     BlockFacts fromSieve(blockSize);
     std::vector<std::uint32_t> wanted;

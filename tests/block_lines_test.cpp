@@ -70,7 +70,7 @@ std::string expectedLines(const BlockFacts& facts, const LevelNumbering& numberi
     std::int32_t levelCount = numbering.countBefore;
     for (std::uint32_t i = 0; i < facts.count; ++i) {
         const auto n = static_cast<std::int32_t>(facts.first + i);
-        const auto bit = [&](const std::vector<std::uint64_t>& words) { return (words[i / 64] >> (i % 64)) & 1u; };
+        const auto bit = [&](const HeapArray<std::uint64_t>& words) { return (words[i / 64] >> (i % 64)) & 1u; };
         if (bit(facts.screened)) {
             writeReliableLine(out, n);
         } else {
@@ -105,7 +105,7 @@ TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
         SCOPED_TRACE(c.what);
         const BlockRange range(c.passesBegin, kLastExamined, 64 * 200);
         GeneratedFacts generated;
-        generated.prepare(range);
+        ASSERT_TRUE(generated.prepare(range));
         BlockFacts scratch(range.blockSize());
         const std::uint32_t block = c.passesBegin > 1000000000 ? range.blocks() - 1 : 0;
         const BlockFacts& facts = generated.workOut(scratch, block);

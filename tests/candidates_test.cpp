@@ -111,7 +111,8 @@ TEST(PrefixSearch, InTwoStagesFindsTheSamePrefixesKeepingTheFirstOnesPlaces) {
         EXPECT_EQ(inSteps.search.searchedUpTo(), firstBound);
         std::vector<std::uint32_t> firstStep;
         for (std::uint32_t i = 0; i < inSteps.table.size(); ++i) firstStep.push_back(inSteps.table[i].m);
-        const std::vector<RepeatedPrimeMember> repeatedBefore = inSteps.table.repeatedPrimeMembers();
+        const std::span<const RepeatedPrimeMember> repeatedNow = inSteps.table.repeatedPrimeMembers();
+        const std::vector<RepeatedPrimeMember> repeatedBefore(repeatedNow.begin(), repeatedNow.end());
         inSteps.search.searchToTheEnd();
         EXPECT_EQ(inSteps.search.searchedUpTo(), kLast);
         ASSERT_EQ(inSteps.table.size(), whole.table.size()) << firstBound;

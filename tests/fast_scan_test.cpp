@@ -303,21 +303,26 @@ class ShortResources final : public PipelineResources {
 public:
     ShortResources(int mostThreads, std::size_t mostBytes) : mostThreads_(mostThreads), mostBytes_(mostBytes) {}
 
-    std::thread startThread(std::function<void()> work) override {
+    bool startThread(void (*body)(void*), void* argument) noexcept override {
         if (live_.load() >= mostThreads_) {
             ++refusedThreads;
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return false;
         }
         ++live_;
-        return std::thread([this, work = std::move(work)] {
-            work();
+        threads_.emplace_back([this, body, argument] {
+            body(argument);
             --live_;
         });
+        return true;
     }
-    std::unique_ptr<char[]> memory(std::size_t bytes) override {
-        if (bytes > mostBytes_) throw std::bad_alloc();
+    void joinThreads() noexcept override {
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+    HeapArray<char> memory(std::size_t bytes) noexcept override {
+        if (bytes > mostBytes_) return {};
         granted.push_back(bytes);
-        return std::unique_ptr<char[]>(new char[bytes]);
+        return HeapArray<char>::allocate(bytes);
     }
 
     int live() const { return live_.load(); }
@@ -329,17 +334,24 @@ private:
     const int mostThreads_;
     const std::size_t mostBytes_;
     std::atomic<int> live_{0};
+    std::vector<std::thread> threads_;
 };
 
-// The system's memory, asked for more than can ever be had, throws (the
-// ladder above falls back on that) rather than handing out no memory.
-// AddressSanitizer's allocator ends the process instead of throwing.
-TEST(PipelineResources, MemoryThatCannotBeHadThrows) {
+// The system's memory, asked for more than can ever be had, is empty (the
+// ladder above falls back on that), and its threads run and are joined.
+TEST(PipelineResources, SayWhatCannotBeHad) {
 #if defined(HLADINY_SANITIZED_BUILD)
-    GTEST_SKIP() << "AddressSanitizer aborts on an allocation it cannot make";
+    GTEST_SKIP() << "AddressSanitizer ends the process on an allocation it cannot make";
 #else
-    EXPECT_THROW(systemResources().memory(SIZE_MAX), std::bad_alloc);
+    EXPECT_FALSE(systemResources().memory(SIZE_MAX));
+    EXPECT_FALSE(systemResources().memory(SIZE_MAX / 2));
+    EXPECT_TRUE(systemResources().memory(4096));
 #endif
+    std::atomic<int> ran{0};
+    const auto body = [](void* count) { ++*static_cast<std::atomic<int>*>(count); };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(systemResources().startThread(body, &ran));
+    systemResources().joinThreads();
+    EXPECT_EQ(ran.load(), 3);
 }
 
 struct Fallback {
@@ -418,18 +430,15 @@ TEST(FastScanLaneThrows, TheExceptionReachesTheCallerAfterTheLinesBeforeItsBlock
         return testing::lineOf(reference.output, 2 + block * kBlock);
     };
     for (const unsigned lanes : {2u, 3u, 4u}) {
-        testing::FaultySource* source = nullptr;
+        auto made = std::make_unique<testing::FaultySource>();
+        testing::FaultySource* const source = made.get();
         ShortResources resources(8, SIZE_MAX);
         FastScanOptions options;
         options.lanes = lanes;
         options.blockSize = kBlock;
         options.chunkBytes = kLeastChunkBytes;
         options.resources = &resources;
-        options.makeSource = [&source] {
-            auto made = std::make_unique<testing::FaultySource>();
-            source = made.get();
-            return made;
-        };
+        options.makeSource = [&made] { return std::unique_ptr<BlockFactsSource>(std::move(made)); };
         FastScan fastScan(options);
         for (const std::uint32_t block : throwAts) {
             SCOPED_TRACE(std::to_string(lanes) + " lanes, the source throws at block " + std::to_string(block));

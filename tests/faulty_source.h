@@ -19,7 +19,7 @@ struct LaneFault {
 // The program's facts, with a throw at a chosen block.
 class FaultySource final : public BlockFactsSource {
 public:
-    void prepare(const BlockRange& blocks) override { facts_.prepare(blocks); }
+    bool prepare(const BlockRange& blocks) override { return facts_.prepare(blocks); }
     const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
         if (block == throwAt) throw LaneFault{throwAt};
         return facts_.workOut(scratch, block);

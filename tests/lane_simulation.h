@@ -149,7 +149,7 @@ struct SimulationResult {
 
 class HeapMemory final : public ChunkMemory {
 public:
-    std::unique_ptr<char[]> memory(std::size_t bytes) override { return std::unique_ptr<char[]>(new char[bytes]); }
+    HeapArray<char> memory(std::size_t bytes) noexcept override { return HeapArray<char>::allocate(bytes); }
 };
 
 // The facts, the lanes' own storage and the passes' storage, kept from run
@@ -207,7 +207,7 @@ public:
         if (!firstPass(state, io, storage, setup_.last)) return;
         result_.passesBegin = static_cast<std::uint32_t>(state.current);
         const BlockRange blocks(static_cast<std::uint32_t>(state.current), setup_.last, setup_.blockSize);
-        world_.facts->prepare(blocks);
+        if (!world_.facts->prepare(blocks)) throw std::bad_alloc();
         world_.source->throwAt = setup_.throwAtBlock;
         HeapMemory memory;
         ChunkPool pool;

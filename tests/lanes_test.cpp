@@ -21,7 +21,10 @@ namespace {
 // its level count; `whileWorking` runs inside each block's working out.
 class CountingSource final : public BlockFactsSource {
 public:
-    void prepare(const BlockRange& blocks) override { blocks_ = blocks; }
+    bool prepare(const BlockRange& blocks) override {
+        blocks_ = blocks;
+        return true;
+    }
     const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
         asked.push_back(block);
         if (whileWorking) whileWorking();
@@ -41,7 +44,7 @@ private:
 template <typename Source>
 struct TwoLanes {
     explicit TwoLanes(std::unique_ptr<Source> owned) : source(*owned), shared(std::move(owned), 64, 2) {
-        shared.prepare(BlockRange(1, 64 * 20, 64));
+        EXPECT_TRUE(shared.prepare(BlockRange(1, 64 * 20, 64)));
     }
     BlockFacts& own(std::uint32_t block) { return block % 2 == 0 ? lane0 : lane1; }
     // The lane's moves until it has the block's facts.
@@ -109,13 +112,14 @@ TEST(SharedFacts, ALaneThatFindsAnotherWorkingIsToldToWait) {
 // keeps them, whether their own or kept in the ring for them.
 class KeepingSource final : public BlockFactsSource {
 public:
-    void prepare(const BlockRange& blocks) override {
+    bool prepare(const BlockRange& blocks) override {
         kept.clear();
         for (std::uint32_t b = 0; b < blocks.blocks(); ++b) {
             kept.push_back(std::make_unique<BlockFacts>(blocks.blockSize()));
             kept.back()->clear(blocks.first(b), blocks.count(b));
             kept.back()->levelsInBlock = 100 + static_cast<std::int32_t>(b);
         }
+        return true;
     }
     const BlockFacts& workOut(BlockFacts&, std::uint32_t block) override { return *kept[block]; }
     std::vector<std::unique_ptr<BlockFacts>> kept;

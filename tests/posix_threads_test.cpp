@@ -2,8 +2,6 @@
 // own calls on a POSIX system.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "fast_scan/fast_scan.h"
 #include "run_scan.h"
 #include "scan/scan_range.h"
@@ -14,17 +12,16 @@ namespace {
 // A scan on two lanes starts its worker thread, shares the blocks and ends,
 // within seconds. Where the system cannot start a thread as it should (a
 // loader paired with another build's libc, as an emulator set up without
-// its own library path gives), the first pthread_create never returns: the
-// alarm ends the test then, rather than the test runner's limit much later.
+// its own library path gives), the first pthread_create never returns: this
+// program's own CTest timeout, a minute under any build
+// (tests/CMakeLists.txt), ends the test then.
 TEST(PosixThreads, TwoLanesStartAndEnd) {
-    alarm(60);
     FastScanOptions options;
     options.lanes = 2;
     FastScan fast(options);
     StraightforwardScan straightforward;
     const testing::Answers answers{0, 0, 1221990000};
     const testing::RunResult byLanes = testing::runScan(fast, answers);
-    alarm(0);
     const testing::RunResult byOne = testing::runScan(straightforward, answers);
     EXPECT_EQ(byLanes.status, 0);
     EXPECT_TRUE(byLanes.output == byOne.output);

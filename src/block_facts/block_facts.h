@@ -11,15 +11,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "block_facts/block_range.h"
+#include "heap.h"
 
 namespace hladiny {
 
 struct BlockFacts {
+    // The words of a block of `blockSize` numbers, left unwritten; where
+    // they cannot be had, none (allocated() says which).
     explicit BlockFacts(std::uint32_t blockSize)
-        : screened(blockSize / 64), abundant(blockSize / 64), levels(blockSize / 64) {}
+        : screened(HeapArray<std::uint64_t>::allocate(blockSize / 64)),
+          abundant(HeapArray<std::uint64_t>::allocate(blockSize / 64)),
+          levels(HeapArray<std::uint64_t>::allocate(blockSize / 64)) {}
+    bool allocated() const { return screened && abundant && levels; }
 
     // The facts of the `count` numbers from `first`: no abundant numbers
     // and no levels yet. The screened words are left to the pass rule,
@@ -28,16 +33,16 @@ struct BlockFacts {
         first = firstNumber;
         count = numbers;
         levelsInBlock = 0;
-        std::fill_n(abundant.begin(), words(), 0);
-        std::fill_n(levels.begin(), words(), 0);
+        std::fill_n(abundant.get(), words(), 0);
+        std::fill_n(levels.get(), words(), 0);
     }
     std::uint32_t words() const { return (count + 63) / 64; }
 
     std::uint32_t first = 0;  // the first number of the block
     std::uint32_t count = 0;  // numbers in the block
-    std::vector<std::uint64_t> screened;  // screened at the head of its pass
-    std::vector<std::uint64_t> abundant;  // examined in full and abundant
-    std::vector<std::uint64_t> levels;    // of those, the levels
+    HeapArray<std::uint64_t> screened;  // screened at the head of its pass
+    HeapArray<std::uint64_t> abundant;  // examined in full and abundant
+    HeapArray<std::uint64_t> levels;    // of those, the levels
     std::int32_t levelsInBlock = 0;       // the bits set in levels
 };
 
@@ -48,9 +53,10 @@ class BlockFactsSource {
 public:
     virtual ~BlockFactsSource() = default;
     // Before a scan over `blocks`, on the dialogue thread: everything the
-    // source needs for it, allocated here (may throw std::bad_alloc), so
-    // that workOut() allocates nothing; the scan is then set up at block 0.
-    virtual void prepare(const BlockRange& blocks) = 0;
+    // source needs for it, allocated here, so that workOut() allocates
+    // nothing; the scan is then set up at block 0. False where the memory
+    // for it cannot be had (the source then holds nothing for a scan).
+    [[nodiscard]] virtual bool prepare(const BlockRange& blocks) = 0;
     // The facts of block `block` of the scan prepared: worked out into
     // `scratch`, or kept elsewhere already. Each block after the one before goes
     // on from it; a block asked for out of turn starts the scan anew there.

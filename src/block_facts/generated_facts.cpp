@@ -13,27 +13,35 @@ namespace {
 
 // A number's bit in its block's words, by its offset from the block's first
 // number (below the block's count, so 32 bits wide on every machine).
-void setBit(std::vector<std::uint64_t>& words, std::uint32_t offset) {
+void setBit(const HeapArray<std::uint64_t>& words, std::uint32_t offset) {
     words[offset / 64] |= std::uint64_t{1} << (offset % 64);
 }
 
-bool bitAt(const std::vector<std::uint64_t>& words, std::uint32_t offset) {
+bool bitAt(const HeapArray<std::uint64_t>& words, std::uint32_t offset) {
     return ((words[offset / 64] >> (offset % 64)) & 1u) != 0;
 }
 
 }  // namespace
 
-// What is built once, on the first scan, for every scan up to `last`.
+// What is built once, on the first scan, for every scan up to `last`. The
+// small lists come first and the large arrays (the node table, the prime
+// bits) last, so that where memory runs out it is at one of those, which
+// say so, rather than at a list, which would end the run.
 struct GeneratedFacts::Tables {
     explicit Tables(std::uint32_t lastNumber)
-        : last(lastNumber), search(lastNumber, table), rule(table), primes(PrefixSearch::mostMemberPrime(lastNumber)) {}
+        : last(lastNumber), search(lastNumber, table), rule(table), primes(PrefixSearch::mostMemberPrime(lastNumber)) {
+        table.allocate();
+    }
 
     std::uint32_t last;
-    NodeTable table;
+    NodeTable table{NodeTable::Unallocated{}};
     PrefixSearch search;
     MemberRule rule;
-    PrimeBits primes;  // every q of every member
     ScreenBits screen;
+    PrimeBits primes;  // every q of every member
+
+    // Whether the tables' large arrays could be had.
+    bool allocated() const { return table.allocated() && primes.allocated(); }
 };
 
 GeneratedFacts::GeneratedFacts() = default;
@@ -41,21 +49,30 @@ GeneratedFacts::~GeneratedFacts() = default;
 
 void GeneratedFacts::observeSearches(SearchObserver* observer) { tables_->rule.observe(observer); }
 
-void GeneratedFacts::prepare(const BlockRange& blocks) {
+bool GeneratedFacts::prepare(const BlockRange& blocks) {
     if (!tables_ || tables_->last != blocks.last()) {
         tables_.reset();
         tables_ = std::make_unique<Tables>(blocks.last());
+        if (!tables_->allocated()) {
+            tables_.reset();
+            return false;
+        }
     }
-    blocks_ = blocks;
-    divisible_.assign(blocks.blockSize() / 64, 0);
-    startAt(0);  // allocates the buckets' batches on the first scan
-}
-
-void GeneratedFacts::startAt(std::uint32_t block) {
     // The buckets' batches are allocated on the first scan and kept (reset
     // allocates again only for more than it has). One entry waits at a time
     // for each prefix with members and for each member m P(m).
-    buckets_.reset(blocks_.blocks(), NodeTable::kMostNodes + NodeTable::kMostRepeated);
+    if (!buckets_.reset(blocks.blocks(), NodeTable::kMostNodes + NodeTable::kMostRepeated)) return false;
+    if (divisible_.size() != blocks.blockSize() / 64) {
+        divisible_ = HeapArray<std::uint64_t>::allocate(blocks.blockSize() / 64);
+        if (!divisible_) return false;
+    }
+    blocks_ = blocks;
+    startAt(0);
+    return true;
+}
+
+void GeneratedFacts::startAt(std::uint32_t block) {
+    buckets_.empty(blocks_.blocks());
     const std::uint32_t first = blocks_.first(block);
     const std::uint32_t last = blocks_.last();
     // Prefixes found by an earlier search, filed anew; then the search, as
@@ -90,7 +107,7 @@ void GeneratedFacts::fileFrom(std::uint32_t first, std::uint32_t fromNode, std::
         if (std::uint64_t{prefix.m} * from < first) from = (first - 1) / prefix.m + 1;
         fileNextMember(index, from);
     }
-    const std::vector<RepeatedPrimeMember>& repeated = table.repeatedPrimeMembers();
+    const std::span<const RepeatedPrimeMember> repeated = table.repeatedPrimeMembers();
     for (std::uint32_t r = fromRepeated; r < repeated.size(); ++r) {
         if (repeated[r].n < first) continue;
         const SearchNode& prefix = table[repeated[r].prefix];
@@ -120,7 +137,7 @@ const BlockFacts& GeneratedFacts::workOut(BlockFacts& facts, std::uint32_t block
     // 1. The screen bits; 2. the candidates of the block and their kind,
     // straight into the abundant and level words; 3. the pass rule.
     facts.clear(first, count);
-    tables_->screen.divisible(first, count, divisible_.data());
+    tables_->screen.divisible(first, count, divisible_.get());
     walkBuckets(facts, block);
     applyPassRule(facts);
     return facts;
@@ -186,10 +203,10 @@ std::int32_t GeneratedFacts::walkMembers(BlockFacts& facts, std::uint32_t index,
 
 void GeneratedFacts::applyPassRule(BlockFacts& facts) {
     const std::uint32_t words = facts.words();
-    screenedInPass(divisible_.data(), words,
+    screenedInPass(divisible_.get(), words,
                    screenedBefore(static_cast<std::int32_t>(facts.first),
                                   static_cast<std::int32_t>(blocks_.passesBegin())),
-                   facts.screened.data());
+                   facts.screened.get());
     // The numbers examined in full that are abundant: the candidates, and
     // the multiples of an entry that follow a screened number (the perfect
     // entries themselves aside, below).

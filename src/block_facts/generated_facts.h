@@ -44,8 +44,9 @@ public:
     // Builds the tables on the first scan (all or nothing: where memory
     // runs out part of the way, nothing is kept), allocates the buckets,
     // and sets the scan up at block 0: the first search for prefixes, and
-    // every prefix found filed under the block of its first member.
-    void prepare(const BlockRange& blocks) override;
+    // every prefix found filed under the block of its first member. False
+    // where the tables or the buckets cannot be had.
+    [[nodiscard]] bool prepare(const BlockRange& blocks) override;
     const BlockFacts& workOut(BlockFacts& facts, std::uint32_t block) override;
 
     // Tells `observer` of the member rule's searches from here on (after
@@ -85,7 +86,7 @@ private:
     // Every member waiting for its block: the next member m q of each
     // prefix, and each member m P(m) (filed with q = P(m)).
     MemberBuckets buckets_;
-    std::vector<std::uint64_t> divisible_;  // the block's screen bits
+    HeapArray<std::uint64_t> divisible_;  // the block's screen bits
 };
 
 }  // namespace hladiny

@@ -18,10 +18,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "debug_check.h"
+#include "heap.h"
 #include "block_facts/tuning.h"
 
 namespace hladiny {
@@ -42,20 +41,34 @@ public:
     static_assert(sizeof(Batch) == 128);
 
     // Empty buckets for `blocks` blocks, with batches for `entries` entries
-    // at a time (one per prefix with members). The batches are allocated only
-    // when the pool is smaller than that: on the first scan.
-    void reset(std::uint32_t blocks, std::uint32_t entries) {
+    // at a time (one per prefix with members). The memory is allocated only
+    // where what is held is less than that (on the first scan); false, with
+    // nothing held, where it cannot be had.
+    bool reset(std::uint32_t blocks, std::uint32_t entries) {
+        const std::uint32_t most = entries / kBatchEntries + std::min(blocks, entries) + 1;
+        if (head_.size() < blocks) {
+            head_ = HeapArray<std::uint32_t>::allocate(blocks);
+            tail_ = HeapArray<Tail>::allocate(blocks);
+        }
+        if (batches_.size() < most) batches_ = HeapArray<Batch>::allocate(most);  // left unwritten until handed out
+        if (!head_ || !tail_ || !batches_) {
+            head_.reset();
+            tail_.reset();
+            batches_.reset();
+            return false;
+        }
+        empty(blocks);
+        return true;
+    }
+
+    // Every bucket of the `blocks` blocks (no more than reset() was given)
+    // emptied, and every batch free.
+    void empty(std::uint32_t blocks) {
+        HLADINY_ASSERT(blocks <= head_.size());
         free_ = kNone;
         untouched_ = 0;
-        head_.assign(blocks, kNone);
-        tail_.assign(blocks, Tail{kNone, 0});
-        const std::uint32_t most = entries / kBatchEntries + std::min(blocks, entries) + 1;
-        if (capacity_ < most) {
-            batches_.reset();
-            capacity_ = 0;
-            batches_.reset(new Batch[most]);  // left unwritten until handed out
-            capacity_ = most;
-        }
+        std::fill_n(head_.get(), blocks, kNone);
+        std::fill_n(tail_.get(), blocks, Tail{kNone, 0});
     }
 
     // The count of the bucket's last batch is kept beside its index, so that
@@ -103,22 +116,21 @@ private:
         if (batch != kNone) {
             free_ = batches_[batch].next;
         } else {
-            HLADINY_ASSERT(untouched_ < capacity_);  // the pool's size is the most ever in use
+            HLADINY_ASSERT(untouched_ < batches_.size());  // the pool's size is the most ever in use
             batch = untouched_++;
         }
         return batch;
     }
 
-    std::unique_ptr<Batch[]> batches_;
-    std::uint32_t capacity_ = 0;
-    std::uint32_t free_ = kNone;      // batches handed back
-    std::uint32_t untouched_ = 0;     // batches from here on never handed out
     struct Tail {
         std::uint32_t batch;
         std::uint32_t count;  // entries in it
     };
-    std::vector<std::uint32_t> head_;
-    std::vector<Tail> tail_;
+    HeapArray<Batch> batches_;
+    std::uint32_t free_ = kNone;      // batches handed back
+    std::uint32_t untouched_ = 0;     // batches from here on never handed out
+    HeapArray<std::uint32_t> head_;  // per bucket: its first batch
+    HeapArray<Tail> tail_;           // per bucket: its last batch and that batch's count
 };
 
 }  // namespace hladiny

@@ -11,10 +11,14 @@
 // the buckets of the walk refer to prefixes by index.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "candidates/factorization.h"
+#include "debug_check.h"
+#include "heap.h"
 
 namespace hladiny {
 
@@ -70,25 +74,51 @@ public:
     static constexpr std::size_t kMostNodes = 49152;
     static constexpr std::size_t kMostRepeated = 32768;
 
-    // The root alone, m = 1, which has no members.
-    NodeTable() {
-        nodes_.reserve(kMostNodes);
-        repeated_.reserve(kMostRepeated);
-        nodes_.push_back(SearchNode{});
+    // The root alone, m = 1, which has no members; where the capacity
+    // cannot be had, nothing (allocated() says which).
+    NodeTable() { allocate(); }
+    // Nothing yet, until allocate(): for a table that is made after the
+    // lists that go with it.
+    struct Unallocated {};
+    explicit NodeTable(Unallocated) {}
+    bool allocate() {
+        nodes_ = HeapArray<SearchNode>::allocate(kMostNodes);
+        repeated_ = HeapArray<RepeatedPrimeMember>::allocate(kMostRepeated);
+        nodeCount_ = 0;
+        repeatedCount_ = 0;
+        if (!allocated()) return false;
+        nodes_[nodeCount_++] = SearchNode{};
+        return true;
     }
 
-    std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
+    // A copy of its own (nothing, where the memory cannot be had).
+    NodeTable(const NodeTable& other) {
+        if (!allocate() || !other.allocated()) return;
+        std::copy_n(other.nodes_.get(), other.nodeCount_, nodes_.get());
+        std::copy_n(other.repeated_.get(), other.repeatedCount_, repeated_.get());
+        nodeCount_ = other.nodeCount_;
+        repeatedCount_ = other.repeatedCount_;
+    }
+    NodeTable& operator=(const NodeTable&) = delete;
+
+    bool allocated() const { return nodes_ && repeated_; }
+
+    std::uint32_t size() const { return nodeCount_; }
     SearchNode& operator[](std::uint32_t index) { return nodes_[index]; }
     const SearchNode& operator[](std::uint32_t index) const { return nodes_[index]; }
 
     // Gives the new node's index. Its parent stands before it.
     std::uint32_t add(const SearchNode& node) {
-        nodes_.push_back(node);
-        return size() - 1;
+        HLADINY_ASSERT(nodeCount_ < kMostNodes);
+        nodes_[nodeCount_] = node;
+        return nodeCount_++;
     }
 
-    const std::vector<RepeatedPrimeMember>& repeatedPrimeMembers() const { return repeated_; }
-    void addRepeatedPrimeMember(RepeatedPrimeMember member) { repeated_.push_back(member); }
+    std::span<const RepeatedPrimeMember> repeatedPrimeMembers() const { return {repeated_.get(), repeatedCount_}; }
+    void addRepeatedPrimeMember(RepeatedPrimeMember member) {
+        HLADINY_ASSERT(repeatedCount_ < kMostRepeated);
+        repeated_[repeatedCount_++] = member;
+    }
 
     // The prime factors of node `index`, ascending, from its parents.
     void factorsOf(std::uint32_t index, Factorization& factors) const {
@@ -102,8 +132,10 @@ public:
     }
 
 private:
-    std::vector<SearchNode> nodes_;
-    std::vector<RepeatedPrimeMember> repeated_;
+    HeapArray<SearchNode> nodes_;
+    std::uint32_t nodeCount_ = 0;
+    HeapArray<RepeatedPrimeMember> repeated_;
+    std::size_t repeatedCount_ = 0;
 };
 
 }  // namespace hladiny

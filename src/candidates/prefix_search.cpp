@@ -59,7 +59,7 @@ std::uint32_t PrefixSearch::mostMemberPrime(std::uint32_t last) {
 }
 
 PrefixSearch::PrefixSearch(std::uint32_t last, NodeTable& table) : table_(table), last_(last) {
-    HLADINY_ASSERT(last < (std::uint32_t{1} << 31) && last >= 73 * 73 && table.size() == 1);
+    HLADINY_ASSERT(last < (std::uint32_t{1} << 31) && last >= 73 * 73);
     // The primes r of the search go up to the root of the last number. The
     // bound on h multiplies runs of consecutive primes from such an r, and
     // no run holds two primes above the root (their product alone passes
@@ -89,7 +89,7 @@ PrefixSearch::PrefixSearch(std::uint32_t last, NodeTable& table) : table_(table)
 }
 
 void PrefixSearch::searchFirst(std::uint32_t bound) {
-    HLADINY_ASSERT(searched_ == 0 && bound <= last_);
+    HLADINY_ASSERT(searched_ == 0 && bound <= last_ && table_.size() == 1);
     bound_ = bound;
     searchBelow(0, 0);
     searched_ = bound;

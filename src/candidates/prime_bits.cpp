@@ -2,6 +2,7 @@
 // segment started from a pattern of the smallest primes.
 #include "candidates/prime_bits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "candidates/small_primes.h"
@@ -21,19 +22,25 @@ BitPattern freeOfPresievePrimes() {
     return pattern;
 }
 
+// The primes that strike in the segments: from 17 up to the root of `limit`.
+std::vector<std::uint32_t> sievingPrimesUpTo(std::uint32_t limit) {
+    const auto root = static_cast<std::uint32_t>(std::sqrt(double(limit))) + 1;
+    std::vector<std::uint32_t> primes = oddPrimesUpTo(root);
+    primes.erase(primes.begin(), std::upper_bound(primes.begin(), primes.end(), kPresievePrimes[4]));
+    return primes;
+}
+
 }  // namespace
 
+// The bits last: where memory runs out, it is at them, which say so
+// (allocated()), rather than at a list, which would end the run.
 PrimeBits::PrimeBits(std::uint32_t limit)
     : limit_(limit),
       segments_(limit / 2 / kSegmentBits + 1),
+      sievingPrimes_(sievingPrimesUpTo(limit)),
       presieve_(freeOfPresievePrimes()),
-      bits_(new std::uint64_t[std::size_t{segments_} * kSegmentWords]),
-      sieved_(segments_, 0) {
-    const auto root = static_cast<std::uint32_t>(std::sqrt(double(limit))) + 1;
-    for (const std::uint32_t p : oddPrimesUpTo(root)) {
-        if (p > kPresievePrimes[4]) sievingPrimes_.push_back(p);
-    }
-}
+      sieved_(segments_, 0),
+      bits_(HeapArray<std::uint64_t>::allocate(std::size_t{segments_} * kSegmentWords)) {}
 
 void PrimeBits::sieveSegment(std::uint32_t segment) {
     std::uint64_t* const words = bits_.get() + std::size_t{segment} * kSegmentWords;

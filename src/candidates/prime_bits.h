@@ -14,11 +14,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "candidates/bit_pattern.h"
 #include "candidates/tuning.h"
+#include "heap.h"
 
 namespace hladiny {
 
@@ -27,9 +27,10 @@ public:
     static constexpr std::uint32_t kNone = 0xffffffffu;
     static constexpr std::uint32_t kSegmentBits = kPrimeSegmentBits;
 
-    // The primes up to `limit` (below 2^32 - 1).
+    // The primes up to `limit` (below 2^32 - 1); where their bits cannot be
+    // had, nothing (allocated() says which).
     explicit PrimeBits(std::uint32_t limit);
-
+    bool allocated() const { return static_cast<bool>(bits_); }
 
     // The smallest prime at or above `from`, or kNone when the limit comes
     // first. Inline for the usual case, a prime within the word of `from`
@@ -66,8 +67,8 @@ private:
     std::uint32_t segments_;
     std::vector<std::uint32_t> sievingPrimes_;  // odd primes from 17 up to the root of the limit
     BitPattern presieve_;                        // odd numbers that 3, 5, 7, 11, 13 do not divide
-    std::unique_ptr<std::uint64_t[]> bits_;      // bit i: 2 i + 1 is prime
     std::vector<std::uint8_t> sieved_;           // per segment
+    HeapArray<std::uint64_t> bits_;              // bit i: 2 i + 1 is prime
 };
 
 }  // namespace hladiny

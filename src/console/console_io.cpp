@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <new>
 
 #include "console/number_token.h"
 
@@ -19,7 +18,7 @@ constexpr int kLastSeparator = 32;   // bytes 0 to 32 separate tokens
 
 ConsoleIO::ConsoleIO(SystemCalls& system) : system_(system) {
     for (const std::size_t size : {kOutputCapacity, kSmallerOutput}) {
-        ownOutput_.reset(new (std::nothrow) char[size]);
+        ownOutput_ = HeapArray<char>::allocate(size);
         if (ownOutput_) {
             output_ = ownOutput_.get();
             outputCapacity_ = size;
@@ -30,7 +29,7 @@ ConsoleIO::ConsoleIO(SystemCalls& system) : system_(system) {
         output_ = smallestOutput_;
         outputCapacity_ = kSmallestOutput;
     }
-    ownInput_.reset(new (std::nothrow) char[kInputCapacity]);
+    ownInput_ = HeapArray<char>::allocate(kInputCapacity);
     input_ = ownInput_ ? ownInput_.get() : smallestInput_;
     inputCapacity_ = ownInput_ ? kInputCapacity : kSmallestInput;
 }

@@ -28,10 +28,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "console/failure.h"
+#include "heap.h"
 #include "line_end.h"
 #include "console/system_calls.h"
 
@@ -93,7 +93,7 @@ private:
 
     SystemCalls& system_;
 
-    std::unique_ptr<char[]> ownOutput_;  // from the heap, where it could be had
+    HeapArray<char> ownOutput_;  // from the heap, where it could be had
     char* output_ = nullptr;
     std::size_t outputCapacity_ = 0;
     std::size_t used_ = 0;
@@ -104,7 +104,7 @@ private:
     std::size_t pipeBuffer_ = 0;
     bool lineOpen_ = false;  // text written since the last line end
 
-    std::unique_ptr<char[]> ownInput_;
+    HeapArray<char> ownInput_;
     char* input_ = nullptr;
     std::size_t inputCapacity_ = 0;
     std::size_t inputBegin_ = 0;

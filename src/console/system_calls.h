@@ -1,5 +1,5 @@
 // The thin seam between the program and the operating system: ConsoleIO's
-// calls, and the processors the scan may use.
+// calls, the processors the scan may use, and its threads.
 //
 // ConsoleIO never calls the system directly: it goes through a SystemCalls
 // object, so that tests can inject a refused read, a short write, a closed
@@ -85,6 +85,32 @@ public:
 
     // Ends the process at once with the given status; never returns.
     [[noreturn]] virtual void terminate(int status) = 0;
+};
+
+// A thread of the program's own, joined before it goes. Starting one throws
+// nothing: where the system can give no thread (or no memory for its
+// stack), start() says so, and the caller does without.
+class SystemThread {
+public:
+    SystemThread() = default;
+    SystemThread(const SystemThread&) = delete;
+    SystemThread& operator=(const SystemThread&) = delete;
+    ~SystemThread() { join(); }
+
+    // body(argument) on a new thread whose stack holds `stackBytes` (or the
+    // system's least, where that is more); false, with nothing started,
+    // where no thread can be had. At most once.
+    bool start(void (*body)(void*), void* argument, std::size_t stackBytes) noexcept;
+    // Waits for the thread to end; at once where none runs.
+    void join() noexcept;
+    // The thread's own work (called on it).
+    void runBody() { body_(argument_); }
+
+private:
+    void (*body_)(void*) = nullptr;
+    void* argument_ = nullptr;
+    bool running_ = false;
+    alignas(std::max_align_t) unsigned char handle_[16] = {};  // the system's handle
 };
 
 // The processors that this process may run on (its affinity mask, which

@@ -6,6 +6,8 @@
 #include "console/system_calls_posix.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -166,6 +168,40 @@ unsigned usableProcessors() {
     }
 #endif
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+namespace {
+
+void* runThread(void* thread) {
+    static_cast<SystemThread*>(thread)->runBody();
+    return nullptr;
+}
+
+}  // namespace
+
+bool SystemThread::start(void (*body)(void*), void* argument, std::size_t stackBytes) noexcept {
+    static_assert(sizeof(pthread_t) <= sizeof handle_ && alignof(pthread_t) <= alignof(std::max_align_t));
+    if (running_) return false;
+    body_ = body;
+    argument_ = argument;
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) return false;
+    bool started = ::pthread_attr_setstacksize(&attributes, std::max(stackBytes, std::size_t{PTHREAD_STACK_MIN})) == 0;
+    pthread_t thread{};
+    started = started && ::pthread_create(&thread, &attributes, runThread, this) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (!started) return false;
+    std::memcpy(handle_, &thread, sizeof thread);
+    running_ = true;
+    return true;
+}
+
+void SystemThread::join() noexcept {
+    if (!running_) return;
+    pthread_t thread{};
+    std::memcpy(&thread, handle_, sizeof thread);
+    ::pthread_join(thread, nullptr);
+    running_ = false;
 }
 
 SystemCalls& realSystem() {

@@ -8,6 +8,8 @@
 // failure report.
 #include "console/system_calls_windows.h"
 
+#include <process.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -130,6 +132,40 @@ unsigned usableProcessors() {
         return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
     }
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+namespace {
+
+unsigned __stdcall runThread(void* thread) {
+    static_cast<SystemThread*>(thread)->runBody();
+    return 0;
+}
+
+}  // namespace
+
+bool SystemThread::start(void (*body)(void*), void* argument, std::size_t stackBytes) noexcept {
+    static_assert(sizeof(HANDLE) <= sizeof handle_);
+    if (running_) return false;
+    body_ = body;
+    argument_ = argument;
+    // _beginthreadex rather than CreateThread, so that the C runtime sets
+    // the thread up; the stack is reserved at this size, not committed.
+    const std::uintptr_t thread = ::_beginthreadex(nullptr, static_cast<unsigned>(stackBytes), runThread, this,
+                                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread == 0) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(thread);
+    std::memcpy(handle_, &handle, sizeof handle);
+    running_ = true;
+    return true;
+}
+
+void SystemThread::join() noexcept {
+    if (!running_) return;
+    HANDLE handle = nullptr;
+    std::memcpy(&handle, handle_, sizeof handle);
+    ::WaitForSingleObject(handle, INFINITE);
+    ::CloseHandle(handle);
+    running_ = false;
 }
 
 SystemCalls& realSystem() {

@@ -3,7 +3,6 @@
 #include "fast_scan/fast_scan.h"
 
 #include <algorithm>
-#include <new>
 
 #include "block_facts/generated_facts.h"
 #include "console/system_calls.h"
@@ -22,12 +21,26 @@ unsigned laneCount(unsigned asked) {
 
 }  // namespace
 
-FastScan::FastScan(const FastScanOptions& options) : options_(options) {
-    const unsigned lanes = laneCount(options.lanes);
+FastScan::FastScan(const FastScanOptions& options) : options_(options) {}
+
+bool FastScan::setUpLanes() {
+    if (!scratch_.empty()) return true;
+    // Where not even the least that the method needs can be had at once,
+    // nothing of it is made.
+    if (!HeapArray<char>::allocate(kLeastFastScanBytes)) return false;
+    const unsigned lanes = laneCount(options_.lanes);
     std::unique_ptr<BlockFactsSource> source =
-        options.makeSource ? options.makeSource() : std::make_unique<GeneratedFacts>();
-    facts_ = std::make_unique<SharedFacts>(std::move(source), options.blockSize, lanes);
-    for (unsigned i = 0; i < lanes; ++i) scratch_.push_back(std::make_unique<BlockFacts>(options.blockSize));
+        options_.makeSource ? options_.makeSource() : std::make_unique<GeneratedFacts>();
+    facts_ = std::make_unique<SharedFacts>(std::move(source), options_.blockSize, lanes);
+    // A lane's own facts, for as many lanes as the ring has room for and
+    // memory allows.
+    for (unsigned i = 0; i < facts_->lanes(); ++i) {
+        auto facts = std::make_unique<BlockFacts>(options_.blockSize);
+        if (!facts->allocated()) break;
+        scratch_.push_back(std::move(facts));
+    }
+    if (scratch_.empty()) facts_.reset();
+    return !scratch_.empty();
 }
 
 FastScan::~FastScan() = default;
@@ -49,17 +62,13 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     job.poolBytes = kPoolBytes;
     job.resources = options_.resources != nullptr ? options_.resources : &systemResources();
 
-    // Where memory is short even for one lane's tables and chunks, the rest
-    // of the scan goes the straightforward way: the same passes, nothing of
-    // them written yet, only slower. Once lines are written, what the
-    // pipeline throws goes to the caller.
-    bool prepared = true;
-    try {
-        facts_->prepare(job.blocks);
-    } catch (const std::bad_alloc&) {
-        prepared = false;
+    // Where memory is short even for the tables and one lane's chunks, the
+    // rest of the scan goes the straightforward way: the same passes, nothing
+    // of them written yet, only far slower (docs/PERFORMANCE.md, Memory).
+    // Once lines are written, what the pipeline throws goes to the caller.
+    if (!setUpLanes() || !facts_->prepare(job.blocks) || !runScanPipeline(*facts_, scratch_, job, state, io)) {
+        scanRange(state, io, storage);
     }
-    if (!prepared || !runScanPipeline(*facts_, scratch_, job, state, io)) scanRange(state, io, storage);
 }
 
 }  // namespace hladiny

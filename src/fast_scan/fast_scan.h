@@ -9,9 +9,9 @@
 // can be had, the dialogue thread does it all. The first pass, and any
 // number below 1, go through scanRange's own pass.
 //
-// The lanes' block facts and the ring of the shared facts are set up when
-// the FastScan is built; the tables that the facts are generated from, on
-// its first scan, and kept for every scan it runs.
+// The lanes' block facts, the ring of the shared facts and the tables that
+// the facts are generated from are set up on its first scan that reaches
+// the blocks, and kept for every scan it runs.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,10 @@ public:
     void scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) override;
 
 private:
+    // The lanes' facts, on the first scan that reaches the blocks; false,
+    // with nothing made, where not even one lane's can be had.
+    bool setUpLanes();
+
     FastScanOptions options_;
     std::unique_ptr<SharedFacts> facts_;
     std::vector<std::unique_ptr<BlockFacts>> scratch_;  // one per lane; lane 0 is the dialogue thread's

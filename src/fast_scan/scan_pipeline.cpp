@@ -5,9 +5,7 @@
 
 #include <condition_variable>
 #include <exception>
-#include <new>
 #include <optional>
-#include <thread>
 
 #include "annotated_mutex.h"
 #include "debug_check.h"
@@ -62,19 +60,15 @@ public:
     }
 
     // Lanes 1 and up of `lanes` on threads of their own, which wait for
-    // begin(); where a thread (or the memory to keep it) cannot be had, the
-    // scan goes on with the lanes that have one. Gives the lanes that have.
-    // Before the chunks: a thread's stack is not for smaller, the chunks are.
-    std::uint32_t startWorkers(std::uint32_t lanes) noexcept {
-        try {
-            workers_.reserve(lanes);
-        } catch (const std::bad_alloc&) {
-            return 1;
-        }
+    // begin(); where a thread cannot be had, the scan goes on with the lanes
+    // that have one. Gives the lanes that have. Before the chunks: a
+    // thread's stack is not for smaller, the chunks are.
+    std::uint32_t startWorkers(std::uint32_t lanes) {
+        workers_.reserve(lanes);
         for (std::uint32_t lane = 1; lane < lanes; ++lane) {
-            try {
-                workers_.push_back(job_.resources->startThread([this, lane] { workOrAbort(lane); }));
-            } catch (const std::exception&) {  // std::system_error, std::bad_alloc
+            workers_.push_back(Worker{this, lane});
+            if (!job_.resources->startThread(runWorker, &workers_.back())) {
+                workers_.pop_back();
                 return lane;
             }
         }
@@ -150,12 +144,22 @@ private:
     }
 
     void joinWorkers() {
-        for (std::thread& worker : workers_) worker.join();
+        job_.resources->joinThreads();
         workers_.clear();
     }
 
+    // What a worker's thread runs: its lane's loop.
+    struct Worker {
+        Pipeline* pipeline;
+        std::uint32_t lane;
+    };
+    static void runWorker(void* worker) {
+        const Worker& me = *static_cast<const Worker*>(worker);
+        me.pipeline->workOrAbort(me.lane);
+    }
+
     const PipelineJob& job_;
-    std::vector<std::thread> workers_;  // the dialogue thread's alone
+    std::vector<Worker> workers_;  // the dialogue thread's alone; never grows past its first reserve
 
     Mutex mutex_;
     std::condition_variable_any changed_;

@@ -20,4 +20,19 @@ inline constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
 // of its own. One lane per processor that the process may use, up to this many.
 inline constexpr unsigned kMostLanes = 8;
 
+// The least memory that the fast scan can run in, from the start of the
+// range, on one lane with the least chunks: the node table (1.8 MiB), the
+// buckets of prefixes (2 MiB), the prime bits (1.1 MiB), the lists that go
+// with them, a lane's facts and chunks (docs/PERFORMANCE.md, Memory). Where
+// not even this much can be had at once, the scan goes the straightforward
+// way without trying.
+inline constexpr std::size_t kLeastFastScanBytes = std::size_t{5} << 20;
+
+// A worker's stack. A lane's deepest call, the subset search of the member
+// rule, nests once per odd divisor (at most OddDivisorWork::kCapacity), a
+// few dozen bytes each; the whole range runs on a quarter of this
+// (docs/PERFORMANCE.md, Memory). The system's default (8 MiB here) would
+// cost a second lane that much address space.
+inline constexpr std::size_t kWorkerStackBytes = std::size_t{1} << 20;
+
 }  // namespace hladiny

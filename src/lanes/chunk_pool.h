@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "block_lines/block_lines.h"
 #include "debug_check.h"
+#include "heap.h"
 
 namespace hladiny {
 
@@ -36,9 +36,8 @@ struct Chunk {
 class ChunkMemory {
 public:
     virtual ~ChunkMemory() = default;
-    // `bytes` of memory, left unwritten; throws std::bad_alloc where they
-    // cannot be had.
-    virtual std::unique_ptr<char[]> memory(std::size_t bytes) = 0;
+    // `bytes` of memory, left unwritten; empty where they cannot be had.
+    virtual HeapArray<char> memory(std::size_t bytes) noexcept = 0;
 };
 
 // A fixed ring of chunks, sized once.
@@ -74,19 +73,19 @@ public:
     // Chunks of `chunkBytes` for `lanes` lanes from `memory`: as many per
     // lane as fit in `poolBytes`, and kLeastPerLane where fewer fit. False
     // when the memory cannot be had; the pool is then empty.
-    bool setUp(ChunkMemory& memory, std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) noexcept {
+    bool setUp(ChunkMemory& memory, std::size_t lanes, std::size_t chunkBytes, std::size_t poolBytes) {
         const std::size_t perLane = std::max(poolBytes / chunkBytes / lanes, kLeastPerLane);
-        try {
-            memory_.reset();
-            memory_ = memory.memory(perLane * lanes * chunkBytes);
-            filled_.assign(lanes, {});
-            free_.assign(lanes, {});
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
-                filled_[lane].reserve(perLane);
-                free_[lane].reserve(perLane);
-            }
-        } catch (const std::bad_alloc&) {
-            memory_.reset();
+        // The rings first, the chunks' memory last: where memory runs out,
+        // it is at the memory, which says so.
+        memory_.reset();
+        filled_.assign(lanes, {});
+        free_.assign(lanes, {});
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            filled_[lane].reserve(perLane);
+            free_[lane].reserve(perLane);
+        }
+        memory_ = memory.memory(perLane * lanes * chunkBytes);
+        if (!memory_) {
             filled_.clear();
             free_.clear();
             return false;
@@ -113,7 +112,7 @@ public:
     const ChunkRing& free(std::size_t lane) const { return free_[lane]; }
 
 private:
-    std::unique_ptr<char[]> memory_;
+    HeapArray<char> memory_;
     std::size_t chunkBytes_ = 0;
     std::size_t perLane_ = 0;
     std::vector<ChunkRing> filled_;

@@ -12,15 +12,23 @@ SharedFacts::SharedFacts(std::unique_ptr<BlockFactsSource> source, std::uint32_t
     : source_(std::move(source)) {
     MutexLock lock(mutex_);
     ring_.reserve(2 * std::size_t{lanes});
-    for (std::uint32_t i = 0; i < 2 * lanes; ++i) ring_.emplace_back(blockSize);
+    for (std::uint32_t i = 0; i < 2 * lanes; ++i) {
+        ring_.emplace_back(blockSize);
+        if (!ring_.back().storage.allocated()) {
+            ring_.pop_back();
+            break;
+        }
+    }
+    if (ring_.size() % 2 != 0) ring_.pop_back();  // two slots a lane
+    lanes_ = static_cast<std::uint32_t>(ring_.size() / 2);
 }
 
-void SharedFacts::prepare(const BlockRange& blocks) {
+bool SharedFacts::prepare(const BlockRange& blocks) {
     MutexLock lock(mutex_);
-    source_->prepare(blocks);
     nextToWorkOut_ = 0;
     claimedBy_ = kNoClaim;
     for (Slot& slot : ring_) slot.block = -1;
+    return source_->prepare(blocks);
 }
 
 SharedFacts::Collected SharedFacts::collect(std::uint32_t lane, BlockFacts& scratch, std::uint32_t block,

@@ -35,12 +35,14 @@ namespace hladiny {
 class SharedFacts {
 public:
     // `source` is asked for blocks of `blockSize` in order, for at most
-    // `lanes` lanes. Allocates the ring (may throw std::bad_alloc).
+    // `lanes` lanes: fewer where the ring's storage cannot be had for all
+    // (lanes() says how many; none where not even one lane's).
     SharedFacts(std::unique_ptr<BlockFactsSource> source, std::uint32_t blockSize, std::uint32_t lanes);
+    std::uint32_t lanes() const { return lanes_; }
 
-    // Before each scan, with no lane running: the source prepared for it
-    // (may throw std::bad_alloc), the ring empty.
-    void prepare(const BlockRange& blocks) HLADINY_EXCLUDES(mutex_);
+    // Before each scan, with no lane running: the source prepared for it,
+    // the ring empty. False where the source's memory cannot be had.
+    [[nodiscard]] bool prepare(const BlockRange& blocks) HLADINY_EXCLUDES(mutex_);
 
     enum class Collected {
         kTaken,      // `facts` is the block's, worked out by another lane earlier
@@ -70,6 +72,7 @@ private:
     // The source, and the storage of the slot that a block for another lane
     // goes to, are used by the lane that has the claim, outside the lock.
     std::unique_ptr<BlockFactsSource> source_;
+    std::uint32_t lanes_ = 0;  // two slots of the ring for each
     std::vector<Slot> ring_ HLADINY_GUARDED_BY(mutex_);
     std::uint32_t nextToWorkOut_ HLADINY_GUARDED_BY(mutex_) = 0;
     std::int64_t claimedBy_ HLADINY_GUARDED_BY(mutex_) = kNoClaim;  // the lane that works nextToWorkOut_ out

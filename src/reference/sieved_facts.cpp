@@ -13,11 +13,12 @@ namespace hladiny {
 SievedFacts::SievedFacts() = default;
 SievedFacts::~SievedFacts() = default;
 
-void SievedFacts::prepare(const BlockRange& blocks) {
+bool SievedFacts::prepare(const BlockRange& blocks) {
     blocks_ = blocks;
     divider_ = std::make_unique<TrialDivider>(blocks.last());
     sieve_ = std::make_unique<BlockSieve>(blocks.last(), blocks.blockSize());
     work_ = std::make_unique<ClassifyWork>();
+    return true;
 }
 
 const BlockFacts& SievedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
@@ -33,7 +34,7 @@ const BlockFacts& SievedFacts::workOut(BlockFacts& facts, std::uint32_t block) {
     if (count % 64 != 0) divisible[words - 1] &= (std::uint64_t{1} << (count % 64)) - 1;
     screenedInPass(divisible.data(), words,
                    screenedBefore(static_cast<std::int32_t>(first), static_cast<std::int32_t>(blocks_.passesBegin())),
-                   facts.screened.data());
+                   facts.screened.get());
 
     for (std::uint32_t w = 0; w < words; ++w) {
         // The numbers examined in full that may be abundant, each decided

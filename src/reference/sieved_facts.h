@@ -24,7 +24,7 @@ public:
     ~SievedFacts() override;
 
     // Blocks of at most BlockSieve::kMaxBlockSize numbers.
-    void prepare(const BlockRange& blocks) override;
+    bool prepare(const BlockRange& blocks) override;
     const BlockFacts& workOut(BlockFacts& facts, std::uint32_t block) override;
 
 private:
