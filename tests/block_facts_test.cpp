@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "block_facts/generated_facts.h"
+#include "block_facts/member_buckets.h"
 #include "block_facts/tuning.h"
 #include "reference/sieved_facts.h"
 #include "rules/scan_state.h"
@@ -85,6 +86,48 @@ TEST(GeneratedFacts, AgreeWithTheBlockSieveWordByWord) {
         {1222000001, 4096, 0, 1},                           // one number: the last one
     };
     for (const Blocks& w : windows) expectSameFacts(w.passesBegin, w.blockSize, w.fromBlock, w.blocks);
+}
+
+// --- The buckets of prefixes -----------------------------------------------
+
+// Many rounds of filing and draining, as the blocks of a scan make them: a
+// block's entries, drained, are filed again under later blocks, and every
+// entry comes out of its block's bucket once, in the order filed. The
+// batches freed are handed out again, so no more are ever in use than one
+// partly filled batch a bucket and the full ones.
+TEST(MemberBuckets, RoundsOfFilingAndDrainingStayWithinThePool) {
+    constexpr std::uint32_t kBlocks = 6;
+    constexpr std::uint32_t kEntries = 40;  // in the buckets at any time
+    MemberBuckets buckets;
+    // A pool for more entries than are filed, so that a batch not handed
+    // back shows in the count before it runs past the pool.
+    ASSERT_TRUE(buckets.reset(kBlocks, 2 * kEntries));
+    const std::uint32_t inUse = kEntries / MemberBuckets::kBatchEntries + kBlocks + 1;
+    std::vector<std::vector<std::uint32_t>> filed(kBlocks);
+    std::uint32_t next = 0;
+    const auto file = [&](std::uint32_t block, std::uint32_t prefix) {
+        ASSERT_LE(buckets.batchesTouched(), inUse);
+        buckets.add(block, {prefix, prefix * 7});
+        filed[block].push_back(prefix);
+    };
+    for (std::uint32_t prefix = 0; prefix < kEntries; ++prefix) file(prefix % kBlocks, next++);
+    for (std::uint32_t round = 0; round < 50; ++round) {
+        for (std::uint32_t block = 0; block < kBlocks; ++block) {
+            std::vector<std::uint32_t> drained;
+            buckets.drain(block, [&](const MemberBuckets::Entry* entries, std::uint32_t count) {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    EXPECT_EQ(entries[i].q, entries[i].prefix * 7);
+                    drained.push_back(entries[i].prefix);
+                }
+            });
+            ASSERT_EQ(drained, filed[block]) << "round " << round << ", block " << block;
+            filed[block].clear();
+            // Each one filed again, under a later block (the ring of blocks
+            // wraps round, as the next member of a prefix lies further on).
+            for (const std::uint32_t prefix : drained) file((block + 1 + prefix % 3) % kBlocks, prefix);
+        }
+    }
+    EXPECT_LE(buckets.batchesTouched(), inUse);
 }
 
 }  // namespace

@@ -106,22 +106,29 @@ TEST(ReadInteger, TokenRules) {
 }
 
 TEST(ReadInteger, MalformedAnswerIsReportedAfterItsLine) {
-    FakeSystem system;
-    system.input = "12abc rest of the line\r\n5\r\n";
-    system.readChunk = 4;
-    ConsoleIO io(system);
-    io.readInteger();
-    try {
-        io.discardLine();
-        FAIL() << "the run should have ended";
-    } catch (const Terminated& end) {
-        EXPECT_EQ(end.status, 1);
+    // With the prompt before it, as the dialogue asks, and without: the
+    // prompt goes out before the answer is read, the report only once the
+    // whole line is consumed, and nothing after it.
+    for (const bool prompt : {false, true}) {
+        SCOPED_TRACE(prompt ? "after a prompt" : "no prompt");
+        FakeSystem system;
+        system.input = "12abc rest of the line\r\n5\r\n";
+        system.readChunk = 4;
+        ConsoleIO io(system);
+        if (prompt) io.writeText(" Zadejte hodnotu od : ");
+        io.readInteger();
+        try {
+            io.discardLine();
+            FAIL() << "the run should have ended";
+        } catch (const Terminated& end) {
+            EXPECT_EQ(end.status, 1);
+        }
+        EXPECT_EQ(system.inputPosition, std::string("12abc rest of the line\r\n").size());
+        EXPECT_EQ(system.output, prompt ? " Zadejte hodnotu od : " : "");
+        EXPECT_EQ(system.error,
+                  "Exception EInOutError in module hladiny at 00401B28.\r\n"
+                  "Invalid numeric input.\r\n\r\n");
     }
-    // The whole line was consumed before the report, and nothing after it.
-    EXPECT_EQ(system.inputPosition, std::string("12abc rest of the line\r\n").size());
-    EXPECT_EQ(system.error,
-              "Exception EInOutError in module hladiny at 00401B28.\r\n"
-              "Invalid numeric input.\r\n\r\n");
 }
 
 TEST(ReadInteger, SkipsEmptyAndBlankLinesAndEndsWithZero) {

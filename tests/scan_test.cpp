@@ -14,9 +14,50 @@
 #include "fake_system.h"
 #include "rules/level_counting.h"
 #include "scan/levels.h"
+#include "scan/scan_range.h"
+#include "scan/screening_step.h"
 
 namespace hladiny {
 namespace {
+
+// --- One pass ----------------------------------------------------------------
+
+// One pass of the straightforward scan, from a state after the first pass
+// (level zero at the number itself, run mode 0), writes each kind of line.
+TEST(ScanPass, WritesTheLinesOfEachKindOfNumber) {
+    struct Case {
+        std::int32_t number;
+        const char* lines;
+        const char* what;
+    };
+    const Case cases[] = {
+        {7, " 7\r\n", "deficient"},
+        // 2^6 127: its proper divisors add up to it exactly, and no entry of
+        // the table divides it, so the pass examines it in full.
+        {8128, " 8128\r\n", "perfect: not abundant, its number line alone"},
+        {12, " 12  ...radek koresponduje se spolehlivou hodnotou!\r\n 13\r\n",
+         "screened: the next number examined in the same pass"},
+        {836,
+         " 836\r\n  836    abundance  ...v tomto radku jsou stavy pro kontrolu;\r\n"
+         "     836 ...1. hladina nalezena! Hladina nula je v bodu: 836\r\n",
+         "a level"},
+        {20, " 20  ...radek koresponduje se spolehlivou hodnotou!\r\n 21\r\n", "a table entry itself"},
+    };
+    const auto storage = std::make_unique<ScanStorage>();
+    prepareScan(storage->table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeSystem system;
+        const testing::RunResult run = testing::runOnConsole(system, [&](ConsoleIO& io) {
+            ScanState state;
+            state.current = c.number;
+            state.startPoint = c.number;
+            scanPass(state, io, *storage);
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, c.lines);
+    }
+}
 
 // --- Levels ------------------------------------------------------------------
 

@@ -107,6 +107,10 @@ public:
         }
     }
 
+    // The batches ever handed out since reset() or empty(): the pool's
+    // size is the most there can be.
+    std::uint32_t batchesTouched() const { return untouched_; }
+
 private:
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
