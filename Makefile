@@ -124,12 +124,16 @@ test-sanitizers:
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --no-tests=error -j $(JOBS) -LE whole-range
 
-# The threaded scan's tests under ThreadSanitizer.
+# Every test program that starts threads (label `threads`: fast_scan_test,
+# posix_threads_test, and binary_test, whose program runs its lanes) under
+# ThreadSanitizer; the programs that ran are named first.
+THREAD_PROGRAMS := fast_scan_test posix_threads_test binary_test
 test-threads:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHLADINY_SANITIZE_THREAD=ON \
 	  -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON
-	cmake --build build-tsan -j $(JOBS) --target fast_scan_test
-	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R 'FastThreaded|FastScanFallback|FastScanLaneThrows'
+	cmake --build build-tsan -j $(JOBS) --target $(THREAD_PROGRAMS)
+	@echo "ThreadSanitizer: the tests of $(THREAD_PROGRAMS)"
+	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -L threads
 
 # Under libFuzzer for FUZZ_SECONDS each: the number reader and the
 # dialogue; then the lanes' engine, its input a schedule. The build is

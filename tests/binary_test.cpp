@@ -34,6 +34,11 @@ const std::string kPrompt = " Zadejte hodnotu od : ";
 // come before the program's path; a native build has none. The emulator's
 // own threads are counted apart from the program's lanes.
 const std::string kLauncher = HLADINY_LAUNCHER;
+#ifdef HLADINY_SANITIZED_BUILD
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr int kLauncherThreads = HLADINY_LAUNCHER_THREADS;
 
 // The command line that starts the program, for a shell.
@@ -364,9 +369,7 @@ constexpr rlim_t kTwoLanesAboveTheFloor = rlim_t{8} << 20;
 class ShortOfMemory : public ::testing::TestWithParam<MemoryLimit> {};
 
 TEST_P(ShortOfMemory, EveryLimitEndsAsTheFreeRunOrInTheReport) {
-#ifdef HLADINY_SANITIZED_BUILD
-    GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
-#else
+    if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
     if (!kLauncher.empty()) {
         GTEST_SKIP() << "the limit holds the emulator's memory, not the program's "
                         "(Binary.AHeapBudgetIsDoneWithOrReported covers the ladder)";
@@ -396,7 +399,6 @@ TEST_P(ShortOfMemory, EveryLimitEndsAsTheFreeRunOrInTheReport) {
     for (rlim_t bytes = floor + (rlim_t{1} << 20); bytes <= twoLanes; bytes += 64 * kStep) check(bytes);
     std::printf("%d runs with the free run's bytes, %d with the report\n", sameBytes, reports);
     EXPECT_GT(sameBytes, 200);  // the straightforward passes need no more than the console's buffers
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ShortOfMemory,
@@ -625,9 +627,7 @@ TEST(BinaryLanes, OneLanePerProcessorThatTheProcessMayUse) {
 // scan over two blocks has a thread for each (where the process may use two
 // processors) at its first pause.
 TEST(BinaryLanes, TwoRunWithinTheLadder) {
-#ifdef HLADINY_SANITIZED_BUILD
-    GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
-#else
+    if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than the limits tried";
     if (!kLauncher.empty()) GTEST_SKIP() << "the limit holds the emulator's memory, not the program's";
     cpu_set_t own;
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
@@ -642,7 +642,6 @@ TEST(BinaryLanes, TwoRunWithinTheLadder) {
     readToPause(live, "1. hladina nalezena!");
     EXPECT_EQ(threadsOf(live.pid), std::min(CPU_COUNT(&own), 2));
     stop(live);
-#endif
 }
 
 TEST(BinaryPauses, OnATerminalThePromptTakesTheAnswerAndLinesComeAtOnce) {

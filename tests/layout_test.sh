@@ -18,11 +18,15 @@ build=$3
 nm=${4:-nm}
 status=0
 
-# room: the rooms its library links directly.
+# room: the rooms its library links directly, from every
+# target_link_libraries call of src/CMakeLists.txt (indented, over several
+# lines, in an if() or not; PUBLIC, INTERFACE or PRIVATE), comments left out.
 declare -A links
 while read -r room linked; do
-  links[$room]=$linked
-done < <(sed -nE 's/^target_link_libraries\(hladiny_([a-z_]+) (PUBLIC|INTERFACE) (.*)\)$/\1 \3/p' "$src/CMakeLists.txt" |
+  links[$room]+=" $linked"
+done < <(sed -E 's/#.*//' "$src/CMakeLists.txt" | tr '\n' ' ' |
+         grep -oE 'target_link_libraries\( *hladiny_[a-z_]+ +[^)]*\)' |
+         sed -E 's/^target_link_libraries\( *hladiny_([a-z_]+) +(.*)\)$/\1 \2/; s/\b(PUBLIC|INTERFACE|PRIVATE)\b//g' |
          sed -E 's/hladiny_([a-z_]+)/\1/g')
 
 # room: every room it reaches through its links.
@@ -72,7 +76,9 @@ done
 # or by a link, nor calls the system or the C and C++ libraries to read or
 # write by itself. The rules are headers only: what of them is called is
 # compiled into the libraries of the others.
-no_io='^(write|read|pwrite|pread|writev|readv|fwrite|fread|fputs|fputc|fgets|fgetc|getc|getchar|putc|putchar|puts|printf|fprintf|vprintf|vfprintf|dprintf|scanf|fscanf|open|fopen|send|recv|syscall|isatty|ioctl|WriteFile|ReadFile|WriteConsole[AW]?|ReadConsole[AW]?|GetStdHandle)(@.*)?$|^(std::cout|std::cerr|std::clog|std::cin)$|basic_ostream|basic_istream|(^| )std::__ostream_insert'
+# The C library's calls also in their fortified (__printf_chk, __read_chk),
+# unlocked (fwrite_unlocked) and ISO C99 (__isoc99_scanf) forms.
+no_io='^(__)?(isoc99_|isoc23_)?(write|read|pwrite|pread|writev|readv|fwrite|fread|fputs|fputc|fgets|fgetc|getc|getchar|putc|putchar|puts|printf|fprintf|vprintf|vfprintf|dprintf|vdprintf|scanf|fscanf|vscanf|vfscanf|open|open64|fopen|fopen64|send|recv|syscall|isatty|ioctl|WriteFile|ReadFile|WriteConsole[AW]?|ReadConsole[AW]?|GetStdHandle)(_chk|_unlocked|64)?(@.*)?$|^(std::cout|std::cerr|std::clog|std::cin)$|basic_ostream|basic_istream|(^| )std::__ostream_insert'
 # ... and the engine neither starts a thread nor waits.
 no_threads='^pthread_create|^pthread_cond_(wait|timedwait|clockwait)|std::thread::_M_start_thread|std::condition_variable::wait|std::this_thread|^(usleep|nanosleep|sleep|Sleep)$'
 for room in rules block_facts block_lines candidates classify lanes; do
