@@ -237,6 +237,12 @@ private:
         const std::uint32_t lanes = engine.lanes();
         const std::uint32_t writer = lanes;
         std::vector<bool> waiting(lanes + 1, false);
+        // An actor is done only when it saw so itself: a lane whose step
+        // said kDone (or that threw), the writer once nothing is left to
+        // take and the engine is finished. One left waiting when no actor
+        // can move is a deadlock, whatever the engine says: a change not
+        // told leaves its waiter there, as it would a thread.
+        std::vector<bool> done(lanes + 1, false);
         Writer state = Writer::kIdle;
         Chunk chunk;
         for (;;) {
@@ -246,7 +252,14 @@ private:
                 if (!waiting[actor]) options.push_back(actor);
             }
             if (options.empty()) {
-                if (!engine.finished() || state != Writer::kIdle) result_.fault = "deadlock at move " + std::to_string(result_.moves);
+                for (std::uint32_t other = 0; other <= writer; ++other) {
+                    if (!done[other]) {
+                        result_.fault = "deadlock at move " + std::to_string(result_.moves) + ": " +
+                                        (other == writer ? "the writer" : "lane " + std::to_string(other)) +
+                                        " waits";
+                        break;
+                    }
+                }
                 break;
             }
             const std::optional<std::uint32_t> forced = schedule_.forced(result_.moves);
@@ -259,9 +272,12 @@ private:
             bool moved = true;
             if (actor < writer) {
                 try {
-                    moved = engine.step(actor) == LaneEngine::Step::kMoved;
+                    const LaneEngine::Step step = engine.step(actor);
+                    moved = step == LaneEngine::Step::kMoved;
+                    if (step == LaneEngine::Step::kDone) done[actor] = true;
                 } catch (const LaneFault&) {
                     // What the program's worker does: keep the exception and abort.
+                    done[actor] = true;
                     result_.laneThrew = true;
                     result_.outputAtThrow = system_.output.size();
                     thrown_ = std::current_exception();
@@ -274,6 +290,7 @@ private:
                     if (thrown_) ++result_.takenAfterThrow;
                 } else {
                     moved = false;
+                    if (engine.finished()) done[writer] = true;
                 }
             } else if (state == Writer::kHolding) {
                 io.writeChunk(chunk.bytes, chunk.size);
