@@ -2,7 +2,7 @@
 """What the program does at each limit of its address space: run by hand,
 figures for docs/PERFORMANCE.md (Memory).
 
-    bench/memory_ladder.py path/to/hladiny [MiB ...]
+    bench/memory_ladder.py path/to/hladiny [MiB ...]   (fractions too: 12.5)
 
 Each run is run mode 1 from 1221800001 (two blocks of the fast scan, so
 that a second lane has work) under `ulimit -v`: at the first level's pause
@@ -20,7 +20,7 @@ START = b"1\n1221800001\n"
 
 
 def run(binary, mib):
-    limit = f"ulimit -v {mib * 1024}; " if mib else ""
+    limit = f"ulimit -v {int(mib * 1024)}; " if mib else ""
     process = subprocess.Popen(["bash", "-c", limit + f'exec "{binary}"'], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     begin = time.time()
@@ -45,13 +45,13 @@ def run(binary, mib):
 
 def main():
     binary = sys.argv[1]
-    limits = [int(a) for a in sys.argv[2:]] or [32, 24, 20, 16, 12, 11, 8, 7, 6]
+    limits = [float(a) for a in sys.argv[2:]] or [32, 16, 14, 13, 12.75, 12.5, 12.25, 12, 8, 7, 6.5]
     reference, status, threads, seconds = run(binary, 0)
     print(f"no limit: status {status}, {threads} threads, {seconds:.2f} s, {len(reference)} bytes")
     for mib in limits:
         out, status, threads, seconds = run(binary, mib)
         verdict = "the same bytes" if out == reference else f"other bytes ({len(out)})"
-        print(f"{mib:3d} MiB: status {status}, {threads} threads, {seconds:.2f} s, {verdict}")
+        print(f"{mib:6.2f} MiB: status {status}, {threads} threads, {seconds:.2f} s, {verdict}")
 
 
 if __name__ == "__main__":

@@ -187,6 +187,25 @@ TEST(Writing, IntegersAndLineEnds) {
     EXPECT_EQ(system.output, "0|-1|1222000000|-2147483648|2147483647|\r\n");
 }
 
+// The heap's buffer given back: what it held goes out first, and the
+// writing goes on in the small buffer kept inside, in blocks of its size.
+TEST(Writing, GoesOnInTheSmallBufferOnceTheLargeIsGivenBack) {
+    FakeSystem system;
+    ConsoleIO io(system);
+    io.writeText("held");
+    io.releaseOutputBuffer();
+    EXPECT_EQ(system.output, "held");
+    std::string more;
+    for (std::int32_t i = 0; i < 2000; ++i) {
+        io.writeInteger(i);
+        io.endLine();
+        more += std::to_string(i) + "\r\n";
+    }
+    io.flush();
+    EXPECT_EQ(system.output, "held" + more);
+    for (const std::size_t size : system.writeSizes) EXPECT_LE(size, ConsoleIO::kSmallestOutput);
+}
+
 TEST(Writing, HeldInBlocksButPassedOnBeforeEveryWait) {
     FakeSystem system;
     system.input = "5\r\n\r\n";

@@ -183,6 +183,13 @@ void ConsoleIO::flush() {
     check();
 }
 
+void ConsoleIO::releaseOutputBuffer() {
+    flush();
+    ownOutput_.reset();
+    output_ = smallestOutput_;
+    outputCapacity_ = kSmallestOutput;
+}
+
 void ConsoleIO::append(const char* bytes, std::size_t size) {
     if (!outputOpened_) openOutput();
     if (outputClosed_) return;

@@ -71,6 +71,12 @@ public:
     // written.
     void flush();
 
+    // Writes out what is held (the check as flush() makes it) and gives the
+    // heap's output buffer back, going on with the small one kept inside:
+    // for a scan that writes its lines through writeChunk() and needs the
+    // memory more.
+    void releaseOutputBuffer();
+
     // --- Lines written elsewhere (the fast scan's chunks) ---
     // Flushes, then writes `size` bytes of whole lines, and makes the check.
     void writeChunk(const char* bytes, std::size_t size);

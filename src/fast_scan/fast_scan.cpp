@@ -23,11 +23,15 @@ unsigned laneCount(unsigned asked) {
 
 FastScan::FastScan(const FastScanOptions& options) : options_(options) {}
 
-bool FastScan::setUpLanes() {
+bool FastScan::setUpLanes(ConsoleIO& io) {
     if (!scratch_.empty()) return true;
     // Where not even the least that the method needs can be had at once,
-    // nothing of it is made.
-    if (!HeapArray<char>::allocate(kLeastFastScanBytes)) return false;
+    // the console's large buffer is given back first (the chunks are
+    // written without it); where not even then, nothing of it is made.
+    if (!HeapArray<char>::allocate(kLeastFastScanBytes)) {
+        io.releaseOutputBuffer();
+        if (!HeapArray<char>::allocate(kLeastFastScanBytes)) return false;
+    }
     const unsigned lanes = laneCount(options_.lanes);
     std::unique_ptr<BlockFactsSource> source =
         options_.makeSource ? options_.makeSource() : std::make_unique<GeneratedFacts>();
@@ -66,7 +70,7 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // rest of the scan goes the straightforward way: the same passes, nothing
     // of them written yet, only far slower (docs/PERFORMANCE.md, Memory).
     // Once lines are written, what the pipeline throws goes to the caller.
-    if (!setUpLanes() || !facts_->prepare(job.blocks) || !runScanPipeline(*facts_, scratch_, job, state, io)) {
+    if (!setUpLanes(io) || !facts_->prepare(job.blocks) || !runScanPipeline(*facts_, scratch_, job, state, io)) {
         scanRange(state, io, storage);
     }
 }

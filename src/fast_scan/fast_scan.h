@@ -55,8 +55,9 @@ public:
 
 private:
     // The lanes' facts, on the first scan that reaches the blocks; false,
-    // with nothing made, where not even one lane's can be had.
-    bool setUpLanes();
+    // with nothing made, where not even one lane's can be had (after the
+    // console's large buffer is given back).
+    bool setUpLanes(ConsoleIO& io);
 
     FastScanOptions options_;
     std::unique_ptr<SharedFacts> facts_;
