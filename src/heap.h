@@ -7,7 +7,7 @@
 // the process (std::terminate) instead of throwing. So the memory the
 // program can do without (the console's large buffers, the fast scan's
 // tables, chunks and threads) is asked for here and checked, and the
-// program's operator new (src/operator_new.cpp) stands on tryAllocate()
+// program's operator new (src/out_of_memory.cpp) stands on tryAllocate()
 // too: what it cannot have ends the run through the failure report, never
 // through a throw.
 #pragma once
