@@ -33,8 +33,8 @@ std::atomic<bool> ending{false};
         console->reportFailure(Failure::outOfMemory());
     }
     // No console of the dialogue thread here: one for the report alone,
-    // with its smallest buffers where no more can be had.
-    ConsoleIO own(realSystem());
+    // with the small buffers kept inside it.
+    ConsoleIO own(realSystem(), ConsoleIO::Buffers::kOwnOnly);
     own.reportFailure(Failure::outOfMemory());
 }
 

@@ -188,22 +188,29 @@ TEST(Writing, IntegersAndLineEnds) {
 }
 
 // The heap's buffer given back: what it held goes out first, and the
-// writing goes on in the small buffer kept inside, in blocks of its size.
+// writing goes on in the small buffer kept inside, in blocks of its size;
+// so does a console made with that one alone (the report's, where memory
+// has run out).
 TEST(Writing, GoesOnInTheSmallBufferOnceTheLargeIsGivenBack) {
-    FakeSystem system;
-    ConsoleIO io(system);
-    io.writeText("held");
-    io.releaseOutputBuffer();
-    EXPECT_EQ(system.output, "held");
-    std::string more;
-    for (std::int32_t i = 0; i < 2000; ++i) {
-        io.writeInteger(i);
-        io.endLine();
-        more += std::to_string(i) + "\r\n";
+    for (const bool givenBack : {true, false}) {
+        SCOPED_TRACE(givenBack ? "given back" : "the small buffer alone");
+        FakeSystem system;
+        ConsoleIO io(system, givenBack ? ConsoleIO::Buffers::kFromTheHeap : ConsoleIO::Buffers::kOwnOnly);
+        io.writeText("held");
+        if (givenBack) {
+            io.releaseOutputBuffer();
+            EXPECT_EQ(system.output, "held");
+        }
+        std::string more;
+        for (std::int32_t i = 0; i < 2000; ++i) {
+            io.writeInteger(i);
+            io.endLine();
+            more += std::to_string(i) + "\r\n";
+        }
+        io.flush();
+        EXPECT_EQ(system.output, "held" + more);
+        for (const std::size_t size : system.writeSizes) EXPECT_LE(size, ConsoleIO::kSmallestOutput);
     }
-    io.flush();
-    EXPECT_EQ(system.output, "held" + more);
-    for (const std::size_t size : system.writeSizes) EXPECT_LE(size, ConsoleIO::kSmallestOutput);
 }
 
 TEST(Writing, HeldInBlocksButPassedOnBeforeEveryWait) {

@@ -16,20 +16,16 @@ constexpr int kLastSeparator = 32;   // bytes 0 to 32 separate tokens
 
 }  // namespace
 
-ConsoleIO::ConsoleIO(SystemCalls& system) : system_(system) {
-    for (const std::size_t size : {kOutputCapacity, kSmallerOutput}) {
-        ownOutput_ = HeapArray<char>::allocate(size);
-        if (ownOutput_) {
-            output_ = ownOutput_.get();
-            outputCapacity_ = size;
-            break;
+ConsoleIO::ConsoleIO(SystemCalls& system, Buffers buffers) : system_(system) {
+    if (buffers == Buffers::kFromTheHeap) {
+        for (const std::size_t size : {kOutputCapacity, kSmallerOutput}) {
+            ownOutput_ = HeapArray<char>::allocate(size);
+            if (ownOutput_) break;
         }
+        ownInput_ = HeapArray<char>::allocate(kInputCapacity);
     }
-    if (!ownOutput_) {
-        output_ = smallestOutput_;
-        outputCapacity_ = kSmallestOutput;
-    }
-    ownInput_ = HeapArray<char>::allocate(kInputCapacity);
+    output_ = ownOutput_ ? ownOutput_.get() : smallestOutput_;
+    outputCapacity_ = ownOutput_ ? ownOutput_.size() : kSmallestOutput;
     input_ = ownInput_ ? ownInput_.get() : smallestInput_;
     inputCapacity_ = ownInput_ ? kInputCapacity : kSmallestInput;
 }

@@ -51,7 +51,12 @@ public:
     // milliseconds and the terminal's own work.
     static constexpr std::int64_t kFrameMilliseconds = 10;
 
-    explicit ConsoleIO(SystemCalls& system);
+    // Where the buffers come from: the heap where it has them (the
+    // program's console), or only the small ones kept inside (a console
+    // made for the failure report when memory has run out).
+    enum class Buffers { kFromTheHeap, kOwnOnly };
+
+    explicit ConsoleIO(SystemCalls& system, Buffers buffers = Buffers::kFromTheHeap);
     ConsoleIO(const ConsoleIO&) = delete;
     ConsoleIO& operator=(const ConsoleIO&) = delete;
 
