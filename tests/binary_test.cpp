@@ -440,6 +440,38 @@ TEST(Binary, AHeapBudgetIsDoneWithOrReported) {
     std::printf("%d runs with the free run's bytes, %d with the report\n", sameBytes, reports);
 }
 
+// Every allocation of the run refused in turn, and every one after it (the
+// heap budget build's HLADINY_HEAP_ALLOCATIONS): whether the memory was one
+// the program does without (the console's buffers, the tables, the chunks,
+// a thread's) or one it cannot (a list, through its operator new), the run
+// ends as the free run did or in the report "Out of memory.", never by a
+// signal or an abort.
+TEST(Binary, EveryAllocationRefusedInTurnIsDoneWithOrReported) {
+    const std::string input = "0\n1221999900\n";
+    const BinaryRun free = runBinary(input);
+    ASSERT_EQ(free.exit.status, 0);
+    int sameBytes = 0;
+    int reports = 0;
+    // Under an emulator, every fifth.
+    const int step = kLauncher.empty() ? 1 : 5;
+    for (int granted = 0; granted <= 300; granted += step) {
+        SCOPED_TRACE(::testing::Message() << granted << " allocations granted");
+        const BinaryRun limited = runBinary(
+            input, [granted] { setenv("HLADINY_HEAP_ALLOCATIONS", std::to_string(granted).c_str(), 1); },
+            std::string::npos, kHeapBudgetBinary);
+        ASSERT_EQ(limited.exit.signal, 0);
+        if (endsAsTheFreeRunOrReports(free, limited, "Exception EOutOfMemory")) {
+            ++sameBytes;
+        } else {
+            ++reports;
+            EXPECT_TRUE(limited.error.ends_with(" at 00404B10.\r\nOut of memory.\r\n\r\n")) << limited.error;
+        }
+    }
+    std::printf("%d runs with the free run's bytes, %d with the report\n", sameBytes, reports);
+    EXPECT_GT(reports, 0);  // the lists that the fast scan cannot do without
+    EXPECT_GT(sameBytes, 0);
+}
+
 TEST(Binary, SmallLimitsGiveTheSameBytes) {
     // 64 MiB of address space and 8 descriptors. (The sanitizers reserve
     // far more address space than that, so there only the descriptors.)

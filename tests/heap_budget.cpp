@@ -1,8 +1,9 @@
 // A heap budget for a test build of the program: the program's heap
 // (src/heap.h, under its operator new too) with a budget, so that every
 // allocation that would take the bytes held past HLADINY_HEAP_BUDGET
-// (bytes; unset: no budget) fails as it does when memory is out: a null
-// pointer, which the program does without or reports. It stands in for a
+// (bytes; unset: no budget), and every one after the first
+// HLADINY_HEAP_ALLOCATIONS (unset: no limit), fails as it does when memory
+// is out: a null pointer, which the program does without or reports. It stands in for a
 // limit on the address space where that limit cannot reach the program:
 // under an emulator, which holds the address space itself. Linked in place
 // of src/heap.cpp.
@@ -26,7 +27,17 @@ std::size_t budget() {
     return bytes;
 }
 
+// The allocations granted before every later one is refused.
+std::size_t allocations() {
+    static const std::size_t count = [] {
+        const char* text = std::getenv("HLADINY_HEAP_ALLOCATIONS");
+        return text == nullptr ? SIZE_MAX : static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+    }();
+    return count;
+}
+
 std::atomic<std::size_t> held{0};
+std::atomic<std::size_t> granted{0};
 
 // Each block keeps its size in a header in front of it.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
@@ -36,7 +47,7 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 namespace hladiny {
 
 void* tryAllocate(std::size_t size) noexcept {
-    if (size > SIZE_MAX - kHeader) return nullptr;
+    if (size > SIZE_MAX - kHeader || granted.fetch_add(1) >= allocations()) return nullptr;
     const std::size_t bytes = size + kHeader;
     const std::size_t before = held.fetch_add(bytes);
     if (before > budget() || budget() - before < bytes) {
