@@ -16,7 +16,7 @@ ifneq ($(ARCH),)
   endif
 endif
 
-COMMANDS := run test test-whole-range package windows windows-test bench test-sanitizers test-threads fuzz test-arch
+COMMANDS := run test test-whole-range package package-clean windows windows-test bench test-sanitizers test-threads fuzz test-arch
 .PHONY: all $(COMMANDS) clean
 
 # The commands' arguments, checked as the Makefile is read.
@@ -85,30 +85,46 @@ test-arch:
 	cmake --build build-$(ARCH) -j $(JOBS)
 	ctest --test-dir build-$(ARCH) --output-on-failure --no-tests=error -j $(JOBS)
 
-# A Debian package (build/hladiny_*.deb) of the program and its documents,
-# checked with lintian, pedantic included (a first package that closes no
-# bug report aside), against the built binary, and against the same
-# package built again in another folder; and, when the Windows build is
-# there, a zip of the .exe, checked the same way. The times inside them are
-# the last commit's (SOURCE_DATE_EPOCH, unless the packager sets it), so
-# that the same commit gives the same bytes.
-SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || date -r packaging/changelog.in +%s)
+# The Debian packages, made the one way Debian makes them: dpkg-buildpackage
+# over debian/ in a copy of the files git knows (tools/build-debian-package),
+# into build-deb/: the source package (.dsc and tarball) and the binary
+# package (.deb), the test suite run during the build. lintian checks them,
+# pedantic included; the packaged program is held to the built one; and
+# the binary package built again from the same sources in another folder
+# must be the same bytes (the times inside come from debian/changelog).
+# Then, when the Windows build is there, a zip of the .exe, checked the
+# same way.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || date +%s)
 package: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
 package:
+	bash tools/build-debian-package build-deb
+	lintian --pedantic -I --fail-on error,warning,info,pedantic build-deb/hladiny_*.changes
 	$(CONFIGURE) -DBUILD_TESTING=OFF
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && rm -f hladiny_*.deb && cpack -G DEB
-	lintian --pedantic -I --fail-on error,warning,info,pedantic \
-	  --suppress-tags initial-upload-closes-no-bugs $(BUILD)/hladiny_*.deb
-	bash tests/package_same_bytes.sh $(BUILD)/hladiny_*.deb $(BUILD)/hladiny
-	bash tests/package_rebuilds.sh $(BUILD)/hladiny_*.deb $(BUILD)-again DEB \
-	  -DCMAKE_BUILD_TYPE=Release -DHLADINY_WERROR=ON -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target hladiny
+	bash tests/package_same_bytes.sh build-deb/hladiny_*_$$(dpkg --print-architecture).deb $(BUILD)/hladiny
+	bash tools/build-debian-package build-deb-again -b -Pnocheck
+	bash tests/package_rebuilds.sh build-deb build-deb-again
 	if [ -f build-windows/hladiny.exe ]; then \
 	  cmake --build build-windows -j $(JOBS) && (cd build-windows && cpack -G ZIP) && \
-	  bash tests/package_rebuilds.sh build-windows/hladiny-*-windows-x86_64.zip build-windows-again ZIP \
+	  bash tests/cpack_rebuilds.sh build-windows/hladiny-*-windows-x86_64.zip build-windows-again ZIP \
 	    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON -DBUILD_TESTING=OFF; \
 	fi
+
+# The source package of `make package` built again as Debian's build
+# daemons build it: in a clean chroot of Debian's packages with exactly its
+# Build-Depends and no network (tools/build-in-chroot), twice, to the same
+# bytes; then the packaged program's own tests (debian/tests) run by
+# autopkgtest against the package installed on this system (the null
+# runner), which it removes again.
+package-clean: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
+package-clean:
+	bash tools/build-debian-package build-clean-source -S -d
+	bash tools/build-in-chroot build-clean build-clean-source/hladiny_*.dsc
+	bash tools/build-in-chroot build-clean-again build-clean-source/hladiny_*.dsc
+	bash tests/package_rebuilds.sh build-clean build-clean-again
+	autopkgtest build-clean/hladiny_*_$$(dpkg --print-architecture).deb build-clean-source/hladiny_*.dsc -- null
+	dpkg -r hladiny >/dev/null
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHLADINY_BENCH=ON -DBUILD_TESTING=OFF -DHLADINY_WERROR=ON
@@ -151,6 +167,7 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows \
+	  build-deb build-deb-again build-clean-source build-clean build-clean-again \
 	  $(foreach arch,$(ARCHES),build-$(arch))
 
 # Windows: a cross build with MinGW-w64 (the .exe and its texts), and its
