@@ -406,6 +406,21 @@ INSTANTIATE_TEST_SUITE_P(Limits, ShortOfMemory,
                                            MemoryLimit{"DataSize", RLIMIT_DATA}),
                          [](const auto& limit) { return std::string(limit.param.name); });
 
+// The heap budget build of the program (tests/heap_budget.cpp) with
+// `variable` set to `value`.
+BinaryRun runHeapBudgetBuild(const std::string& input, const char* variable, std::size_t value) {
+    return runBinary(
+        input, [variable, value] { setenv(variable, std::to_string(value).c_str(), 1); }, std::string::npos,
+        kHeapBudgetBinary);
+}
+
+// The same, or the report "Out of memory." (in its module's name).
+bool endsAsTheFreeRunOrOutOfMemory(const BinaryRun& free, const BinaryRun& limited) {
+    if (endsAsTheFreeRunOrReports(free, limited, "Exception EOutOfMemory")) return true;
+    EXPECT_TRUE(limited.error.ends_with(" at 00404B10.\r\nOut of memory.\r\n\r\n")) << limited.error;
+    return false;
+}
+
 // The same ladder, with the allocations themselves refused past a budget
 // of heap bytes (tests/heap_budget.cpp): fewer lanes, smaller chunks, the
 // straightforward passes, the console's smaller buffers, down to no heap at
@@ -420,15 +435,9 @@ TEST(Binary, AHeapBudgetIsDoneWithOrReported) {
     for (std::size_t budget = std::size_t{64} << 20; ; budget = budget * 3 / 4) {
         if (budget < 512) budget = 0;
         SCOPED_TRACE(::testing::Message() << budget << " bytes of heap");
-        const BinaryRun limited = runBinary(
-            input, [budget] { setenv("HLADINY_HEAP_BUDGET", std::to_string(budget).c_str(), 1); },
-            std::string::npos, kHeapBudgetBinary);
+        const BinaryRun limited = runHeapBudgetBuild(input, "HLADINY_HEAP_BUDGET", budget);
         ASSERT_EQ(limited.exit.signal, 0);
-        if (endsAsTheFreeRunOrReports(free, limited, "Exception EOutOfMemory")) {
-            ++sameBytes;
-        } else {
-            ++reports;
-        }
+        (endsAsTheFreeRunOrOutOfMemory(free, limited) ? sameBytes : reports) += 1;
         if (budget == 0) {
             EXPECT_EQ(limited.exit.status, 0);
             break;
@@ -456,16 +465,9 @@ TEST(Binary, EveryAllocationRefusedInTurnIsDoneWithOrReported) {
     const int step = kLauncher.empty() ? 1 : 5;
     for (int granted = 0; granted <= 300; granted += step) {
         SCOPED_TRACE(::testing::Message() << granted << " allocations granted");
-        const BinaryRun limited = runBinary(
-            input, [granted] { setenv("HLADINY_HEAP_ALLOCATIONS", std::to_string(granted).c_str(), 1); },
-            std::string::npos, kHeapBudgetBinary);
+        const BinaryRun limited = runHeapBudgetBuild(input, "HLADINY_HEAP_ALLOCATIONS", std::size_t(granted));
         ASSERT_EQ(limited.exit.signal, 0);
-        if (endsAsTheFreeRunOrReports(free, limited, "Exception EOutOfMemory")) {
-            ++sameBytes;
-        } else {
-            ++reports;
-            EXPECT_TRUE(limited.error.ends_with(" at 00404B10.\r\nOut of memory.\r\n\r\n")) << limited.error;
-        }
+        (endsAsTheFreeRunOrOutOfMemory(free, limited) ? sameBytes : reports) += 1;
     }
     std::printf("%d runs with the free run's bytes, %d with the report\n", sameBytes, reports);
     EXPECT_GT(reports, 0);  // the lists that the fast scan cannot do without
