@@ -142,14 +142,15 @@ test-sanitizers:
 
 # Every test program that starts threads (label `threads`: fast_scan_test,
 # posix_threads_test, and binary_test, whose program runs its lanes) under
-# ThreadSanitizer; the programs that ran are named first.
+# ThreadSanitizer, but for their cases on one lane (FastOneThread), which
+# start none and take minutes there; the programs that ran are named first.
 THREAD_PROGRAMS := fast_scan_test posix_threads_test binary_test
 test-threads:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHLADINY_SANITIZE_THREAD=ON \
 	  -DHLADINY_WHOLE_RANGE_TEST=OFF -DHLADINY_WERROR=ON
 	cmake --build build-tsan -j $(JOBS) --target $(THREAD_PROGRAMS)
-	@echo "ThreadSanitizer: the tests of $(THREAD_PROGRAMS)"
-	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -L threads
+	@echo "ThreadSanitizer: the tests of $(THREAD_PROGRAMS), but those on one lane"
+	ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -L threads -E FastOneThread
 
 # Under libFuzzer for FUZZ_SECONDS each: the number reader and the
 # dialogue; then the lanes' engine, its input a schedule. The build is
