@@ -637,6 +637,10 @@ int threadsOf(pid_t pid) {
 // or a container's set of processors, it has no other thread, whatever the
 // machine has. Counted at the first level's pause, when every lane is up.
 TEST(BinaryLanes, OneLanePerProcessorThatTheProcessMayUse) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime keeps a thread of its own in the program, "
+                    "which the count cannot tell from a lane";
+#endif
     cpu_set_t own;
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
     int first = 0;
