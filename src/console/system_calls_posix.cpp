@@ -186,7 +186,7 @@ bool SystemThread::start(void (*body)(void*), void* argument, std::size_t stackB
     argument_ = argument;
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) return false;
-    bool started = ::pthread_attr_setstacksize(&attributes, std::max(stackBytes, std::size_t{PTHREAD_STACK_MIN})) == 0;
+    bool started = ::pthread_attr_setstacksize(&attributes, std::max(stackBytes, static_cast<std::size_t>(PTHREAD_STACK_MIN))) == 0;
     pthread_t thread{};
     started = started && ::pthread_create(&thread, &attributes, runThread, this) == 0;
     ::pthread_attr_destroy(&attributes);
