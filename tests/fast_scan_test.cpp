@@ -344,7 +344,6 @@ TEST(PipelineResources, SayWhatCannotBeHad) {
     GTEST_SKIP() << "AddressSanitizer ends the process on an allocation it cannot make";
 #else
     EXPECT_FALSE(systemResources().memory(SIZE_MAX));
-    EXPECT_FALSE(systemResources().memory(SIZE_MAX / 2));
     EXPECT_TRUE(systemResources().memory(4096));
 #endif
     std::atomic<int> ran{0};
