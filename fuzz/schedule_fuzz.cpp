@@ -2,7 +2,8 @@
 //
 // Its first bytes choose the configuration (lanes, chunks, window, run
 // mode, a fault and where it strikes), the rest which actor moves next, one
-// byte a move (the lowest actor that can move once the bytes run out). The
+// byte a move (the lowest thread that can move once the bytes run out), a
+// byte with its high bit set where a read of the count is overtaken. The
 // simulated run (tests/lane_simulation.h) must give the straightforward
 // scan's output, report, status and pauses; a deadlock, a chunk lost or any
 // difference is a finding.
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -26,6 +29,13 @@ public:
         if (at_ == size_) return 0;
         return data_[at_++] % options.size();
     }
+    // A byte's high bit overtakes the read of the count with the move of
+    // the thread its low bits pick.
+    std::optional<std::size_t> overtake(const std::vector<std::uint32_t>& options) override {
+        if (at_ == size_ || (data_[at_] & 0x80) == 0) return std::nullopt;
+        return (data_[at_++] & 0x7f) % options.size();
+    }
+    std::string text() const override { return "bytes"; }
 
 private:
     const std::uint8_t* data_;

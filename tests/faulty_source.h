@@ -1,11 +1,12 @@
 // A source of the program's facts that throws at a chosen block, as a lane
-// whose facts cannot be had; and where a block's first line begins in a
+// whose facts cannot be had, or lies about one, as a wrong method would; and where a block's first line begins in a
 // scan's output, to check that nothing of the failed block was written.
 // Used by the schedules' simulation (lane_simulation.h) and by
 // fast_scan_test.
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "block_facts/generated_facts.h"
@@ -22,9 +23,16 @@ public:
     bool prepare(const BlockRange& blocks) override { return facts_.prepare(blocks); }
     const BlockFacts& workOut(BlockFacts& scratch, std::uint32_t block) override {
         if (block == throwAt) throw LaneFault{throwAt};
-        return facts_.workOut(scratch, block);
+        const BlockFacts& facts = facts_.workOut(scratch, block);
+        if (block != lieAt) return facts;
+        // The block's first number a level where it is none, or none where it is.
+        if (&facts != &scratch) throw std::logic_error("the facts are not worked out in the lane's own");
+        scratch.levels[0] ^= 1;
+        scratch.levelsInBlock += (scratch.levels[0] & 1) != 0 ? 1 : -1;
+        return scratch;
     }
     std::int64_t throwAt = -1;
+    std::int64_t lieAt = -1;
 
 private:
     GeneratedFacts facts_;

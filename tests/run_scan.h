@@ -12,7 +12,6 @@
 #include "rules/scan_state.h"
 #include "scan/scan_storage.h"
 #include "scan/scanner.h"
-#include "scan/screening_step.h"
 
 namespace hladiny::testing {
 
@@ -31,13 +30,8 @@ struct Answers {
 inline RunResult runScan(FakeSystem& system, Scanner& scanner, const Answers& answers, ScanStorage& storage) {
     return runOnConsole(system, [&](ConsoleIO& io) {
         if (answers.inputEnded) io.discardLine();
-        ScanState state;
-        state.runMode = answers.runMode;
-        state.wantedLevel = answers.wantedLevel;
-        state.current = answers.start;
-        state.startPoint = answers.start;
-        prepareScan(storage.table);
-        scanner.scan(state, io, storage);
+        ScanState state = ScanState::beginning(answers.runMode, answers.wantedLevel, answers.start);
+        beginScan(scanner, state, io, storage);
     });
 }
 

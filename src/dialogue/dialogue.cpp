@@ -44,31 +44,28 @@ void writeSummary(ConsoleIO& io, const ScanState& state) {
 }  // namespace
 
 void runDialogue(ConsoleIO& io, ScanStorage& storage, Scanner& scanner) {
-    ScanState state;
     writeBannerAndMenu(io);
 
     // The run mode: the low 8 bits of the answer's two's-complement form.
-    state.runMode = static_cast<RunMode>(static_cast<std::uint32_t>(readAnswer(io)));
+    const auto runMode = static_cast<RunMode>(static_cast<std::uint32_t>(readAnswer(io)));
 
     // The wanted level, in run mode 2 only, on the line below its prompt.
-    // The level count is 0 from the start (ScanState), and stays so until
-    // the scan.
-    if (state.runMode == 2) {
+    // The level count is 0 from the start, and stays so until the scan.
+    std::int32_t wantedLevel = 0;
+    if (runMode == 2) {
         writeLine(io, kWantedLevelPrompt);
-        state.wantedLevel = readAnswer(io);
+        wantedLevel = readAnswer(io);
     }
 
-    // The range, the start value typed on the prompt's line, the cap; the
-    // start point (level zero) is the start value after the cap.
+    // The range, and the start value typed on the prompt's line.
     writeLine(io, kRangeLine);
     io.writeText(kStartPrompt);
-    state.current = readAnswer(io);
-    if (state.current > kUpperBound) state.current = kUpperBound;
-    state.startPoint = state.current;
+    const std::int32_t startValue = readAnswer(io);
 
-    // The screening table filled, the scan, the summary, the final wait.
-    prepareScan(storage.table);
-    scanner.scan(state, io, storage);
+    // The scan from the start point (the start value after the cap), the
+    // summary, the final wait.
+    ScanState state = ScanState::beginning(runMode, wantedLevel, startValue);
+    beginScan(scanner, state, io, storage);
     writeSummary(io, state);
     waitForEnter(io);
 }

@@ -51,15 +51,9 @@ FastScan::~FastScan() = default;
 
 void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // The first pass: its run-mode check may pause with no level found
-    // (wanted level 0). Numbers below 1 go on that way: 0 is screened and
-    // its pass examines 1; a negative number ends the run at the divisor step.
-    do {
-        scanPass(state, io, storage);
-    } while (state.current < 1);
-    if (state.current > kUpperBound) return;
+    // (wanted level 0).
+    if (!scanFirstPasses(state, io, storage)) return;
 
-    // From here on a pass begins at every number that is not examined in
-    // the pass before it.
     PipelineJob job;
     job.blocks = BlockRange(static_cast<std::uint32_t>(state.current), kLastExamined, options_.blockSize);
     job.chunkBytes = std::max(options_.chunkBytes != 0 ? options_.chunkBytes : io.writeSize(), kLeastChunkBytes);

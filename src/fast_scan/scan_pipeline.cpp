@@ -1,10 +1,8 @@
-// ScanPipeline: the workers' loop over their lane's step, the fallbacks,
-// and the dialogue thread's loop that writes the chunks out in order
-// between lane 0's steps.
+// ScanPipeline: the threads that run the engine's moves, and the chunks
+// with less memory.
 #include "fast_scan/scan_pipeline.h"
 
 #include <condition_variable>
-#include <exception>
 #include <optional>
 
 #include "annotated_mutex.h"
@@ -13,8 +11,6 @@
 
 namespace hladiny {
 namespace {
-
-using Step = LaneEngine::Step;
 
 // The chunks of every lane, with less where memory is short: the lanes
 // first with the fewest chunks they can do with, smaller and smaller, down
@@ -31,9 +27,11 @@ std::optional<ChunkPool> setUpChunks(ChunkMemory& memory, std::size_t lanes, con
     return std::nullopt;
 }
 
-class Pipeline final : public ChangeListener {
+// The threads that run the engine's moves: the dialogue thread's loop and
+// the workers', and what a move asks of them.
+class Pipeline final : public LaneDriver {
 public:
-    explicit Pipeline(const PipelineJob& job) : job_(job) {}
+    Pipeline(const PipelineJob& job, ConsoleIO& io) : job_(job), io_(io) {}
     ~Pipeline() override { abortAndJoin(); }
 
     // The engine aborted, if there is one, and every worker joined.
@@ -51,12 +49,30 @@ public:
         joinWorkers();
     }
 
+    void writeOut(const char* bytes, std::size_t size) override { io_.writeChunk(bytes, size); }
+
+    bool pause() override {
+        waitForEnter(io_);
+        return io_.inputEnded();
+    }
+
+    std::uint64_t changes() override {
+        MutexLock lock(mutex_);
+        return changes_;
+    }
+
     void changed() override {
         {
             MutexLock lock(mutex_);
             ++changes_;
         }
         changed_.notify_all();
+    }
+
+    // The one place where a thread waits for the lanes.
+    void waitPast(std::uint64_t seen) override {
+        MutexLock lock(mutex_);
+        while (changes_ == seen) changed_.wait(mutex_);
     }
 
     // Lanes 1 and up of `lanes` on threads of their own, which wait for
@@ -85,60 +101,31 @@ public:
         changed_.notify_all();
     }
 
-    // The dialogue thread's loop: the next chunk in order written out, else
-    // lane 0's next step, else a wait. What a worker threw is thrown here,
-    // once every worker has ended.
-    void run(LaneEngine& engine, ConsoleIO& io) {
-        for (;;) {
-            const std::uint64_t seen = changes();
-            if (const std::optional<Chunk> chunk = engine.takeToWriteOut()) {
-                writeOut(engine, *chunk, io);
-                continue;
-            }
-            if (engine.finished()) break;
-            if (engine.step(0) == Step::kMoved) continue;
-            waitPast(seen);  // lane 0 must wait, or is through: the others go on
+    // The dialogue thread's loop, to its end; then what a lane threw is
+    // thrown here, once every worker has ended.
+    void run(LaneEngine& engine) {
+        while (engine.dialogueMove()) {
         }
         joinWorkers();
-        MutexLock lock(mutex_);
-        if (thrown_) std::rethrow_exception(thrown_);
+        engine.throwWhatALaneThrew();
     }
 
 private:
-    std::uint64_t changes() HLADINY_EXCLUDES(mutex_) {
-        MutexLock lock(mutex_);
-        return changes_;
-    }
-
-    // The one place where a thread waits for the lanes.
-    void waitPast(std::uint64_t seen) HLADINY_EXCLUDES(mutex_) {
-        MutexLock lock(mutex_);
-        while (changes_ == seen) changed_.wait(mutex_);
-    }
-
-    // A worker's loop over its lane's step; whatever it throws aborts the
-    // engine and is kept for the dialogue thread, so that no exception
-    // leaves a thread.
-    void workOrAbort(std::uint32_t lane) noexcept {
+    // A worker's loop, once the lanes begin. The engine keeps what its lane
+    // throws; should the wait itself throw, the engine aborts, so that no
+    // exception leaves a thread and none waits for it.
+    void work(std::uint32_t lane) noexcept {
         LaneEngine* engine = nullptr;
         {
             MutexLock lock(mutex_);
             while (engine_ == nullptr && !aborted_) changed_.wait(mutex_);
-            if (aborted_ || lane >= engine_->lanes()) return;
+            if (aborted_) return;
             engine = engine_;
         }
         try {
-            for (;;) {
-                const std::uint64_t seen = changes();
-                const Step step = engine->step(lane);
-                if (step == Step::kDone) return;
-                if (step == Step::kMustWait) waitPast(seen);
+            while (engine->workerMove(lane)) {
             }
         } catch (...) {
-            {
-                MutexLock lock(mutex_);
-                if (!thrown_) thrown_ = std::current_exception();
-            }
             engine->abort();
         }
     }
@@ -155,10 +142,11 @@ private:
     };
     static void runWorker(void* worker) {
         const Worker& me = *static_cast<const Worker*>(worker);
-        me.pipeline->workOrAbort(me.lane);
+        me.pipeline->work(me.lane);
     }
 
     const PipelineJob& job_;
+    ConsoleIO& io_;  // the dialogue thread's alone
     std::vector<Worker> workers_;  // the dialogue thread's alone; never grows past its first reserve
 
     Mutex mutex_;
@@ -166,29 +154,15 @@ private:
     std::uint64_t changes_ HLADINY_GUARDED_BY(mutex_) = 0;  // every change told, the start and the abort
     LaneEngine* engine_ HLADINY_GUARDED_BY(mutex_) = nullptr;  // set when the lanes begin
     bool aborted_ HLADINY_GUARDED_BY(mutex_) = false;
-    std::exception_ptr thrown_ HLADINY_GUARDED_BY(mutex_);  // what a lane threw
 };
 
 }  // namespace
-
-void writeOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io) {
-    io.writeChunk(chunk.bytes, chunk.size);
-    finishWriteOut(engine, chunk, io);
-}
-
-void finishWriteOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io) {
-    engine.giveBack(chunk);
-    if (chunk.ending == BlockLines::BufferEnd::kPause) {
-        waitForEnter(io);
-        if (io.inputEnded()) engine.endPauses();
-    }
-}
 
 bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch,
                      const PipelineJob& job, ScanState& state, ConsoleIO& io) {
     HLADINY_ASSERT(!scratch.empty() && job.resources != nullptr);
     HLADINY_ASSERT(job.chunkBytes >= kLeastChunkBytes);
-    Pipeline pipeline(job);
+    Pipeline pipeline(job, io);
     const std::uint32_t lanes = pipeline.startWorkers(static_cast<std::uint32_t>(scratch.size()));
     std::optional<ChunkPool> pool = setUpChunks(*job.resources, lanes, job);
     if (!pool) return false;  // the workers end with the abort on the way out
@@ -200,7 +174,7 @@ bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>
         ~JoinFirst() { pipeline.abortAndJoin(); }
     } joinFirst{pipeline};
     pipeline.begin(engine);
-    pipeline.run(engine, io);
+    pipeline.run(engine);
     return true;
 }
 

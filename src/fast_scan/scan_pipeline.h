@@ -1,24 +1,20 @@
-// ScanPipeline: the drivers of the lanes' engine (lanes/lane_engine.h):
-// the worker threads, the ladder of fallbacks where threads or memory run
-// short, and the dialogue thread's loop, the only code that holds the
-// console, writes the chunks out and makes the pauses.
+// ScanPipeline: the driver of the lanes' engine (lanes/lane_engine.h) on
+// the program's threads. The engine decides every move; the driver only
+// does what a move asks: it starts and joins the workers, runs each
+// thread's loop of moves, writes the chunks out and makes the pauses on
+// the dialogue thread's console, and waits on one condition variable.
 //
-// Every thread waits in one place, for the count of changes that the
-// engine tells of to move past what it read before its step:
-//   - a worker, after its lane's step said it must wait (another lane is
-//     working the facts out, not its turn to count, no free chunk), and
-//     before the scan begins;
-//   - the dialogue thread, when no chunk is there to write out and lane
-//     0's step must wait or is through.
-// Besides, the dialogue thread waits for Enter at a pause, and the engine's
-// and the shared facts' locks are held only for the moves between them,
-// never while facts are worked out or lines written.
+// A thread waits in two places: a worker for the lanes to begin, and any
+// thread, when its move says so, for the count of changes to move past
+// what it read before its step. Besides, the dialogue thread waits for
+// Enter at a pause. The engine's and the shared facts' locks are held only
+// for the moves between them, never while facts are worked out or lines
+// written.
 //
 // When the run ends through the failure report, the process ends with it.
 // Where the report throws instead (the tests' system does), or a lane
-// throws, the engine aborts: the workers see it at their next step or wait,
-// the dialogue thread takes no further chunk, and every worker is joined
-// before the exception goes on. No thread outlives the run, and none is
+// throws, the engine aborts: every thread's next move ends it, and every
+// worker is joined before the exception goes on. No thread outlives the run, and none is
 // left waiting.
 #pragma once
 
@@ -53,13 +49,5 @@ struct PipelineJob {
 // lane's least chunks can be had.
 bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch,
                      const PipelineJob& job, ScanState& state, ConsoleIO& io);
-
-// The writer's part of a chunk once it is taken: written out, then
-// finishWriteOut().
-void writeOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io);
-
-// A chunk written out given back, and the pause it ends with made; once a
-// pause finds the input ended, no line pauses any more.
-void finishWriteOut(LaneEngine& engine, const Chunk& chunk, ConsoleIO& io);
 
 }  // namespace hladiny

@@ -1,4 +1,5 @@
-// LaneEngine: a lane's step (collect, count, fill) and the writer's order.
+// LaneEngine: the threads' moves, a lane's step (collect, count, fill) and
+// the order of writing out.
 #include "lanes/lane_engine.h"
 
 #include <utility>
@@ -11,18 +12,88 @@ namespace hladiny {
 using BufferEnd = BlockLines::BufferEnd;
 
 LaneEngine::LaneEngine(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch, ChunkPool pool,
-                       const BlockRange& blocks, ScanState& state, bool pausesEnded, ChangeListener& listener)
+                       const BlockRange& blocks, ScanState& state, bool inputEnded, LaneDriver& driver)
     : facts_(facts), scratch_(scratch), blocks_(blocks), blockCount_(blocks.blocks()),
-      laneCount_(static_cast<std::uint32_t>(pool.lanes())), chunkBytes_(pool.chunkBytes()), listener_(listener),
-      pool_(std::move(pool)), state_(&state), pausesEnded_(pausesEnded) {
+      laneCount_(static_cast<std::uint32_t>(pool.lanes())), chunkBytes_(pool.chunkBytes()), driver_(driver),
+      pool_(std::move(pool)), state_(&state), inputEnded_(inputEnded) {
     HLADINY_ASSERT(laneCount_ >= 1 && laneCount_ <= scratch.size());
     HLADINY_ASSERT(blocks.passesBegin() == static_cast<std::uint32_t>(state.current));
     lanes_.reserve(laneCount_);
     for (std::uint32_t lane = 0; lane < laneCount_; ++lane) lanes_.emplace_back(lane);
 }
 
-LaneEngine::Step LaneEngine::step(std::uint32_t index) {
+// The dialogue thread: the chunk it holds taken on through writing out,
+// giving back and its pause; else a look for the next chunk, lane 0's step
+// where there is none, and the wait where that cannot go on.
+bool LaneEngine::dialogueMove() {
+    Writer& writer = writer_;
+    switch (writer.next) {
+        case Writer::Next::kWriteOut:
+            driver_.writeOut(writer.chunk.bytes, writer.chunk.size);
+            writer.next = Writer::Next::kGiveBack;
+            return true;
+        case Writer::Next::kGiveBack:
+            giveBack(writer.chunk);
+            writer.next = writer.chunk.ending == BufferEnd::kPause ? Writer::Next::kPause : Writer::Next::kLook;
+            return true;
+        case Writer::Next::kPause:
+            // A pause that finds the input ended is the last: the run
+            // cannot pause once nothing is left to read.
+            if (driver_.pause()) {
+                MutexLock lock(mutex_);
+                inputEnded_ = true;
+            }
+            writer.next = Writer::Next::kLook;
+            return true;
+        case Writer::Next::kWait:
+            driver_.waitPast(writer.seen);
+            writer.next = Writer::Next::kLook;
+            return true;
+        case Writer::Next::kLook: break;
+    }
+    writer.seen = driver_.changes();
+    if (const std::optional<Chunk> chunk = takeToWriteOut()) {
+        writer.chunk = *chunk;
+        writer.next = Writer::Next::kWriteOut;
+        return true;
+    }
+    if (finished()) return false;
+    // Lane 0 must wait, or is through: the other lanes go on.
+    if (stepOrAbort(lanes_[0]) != Step::kMoved) writer.next = Writer::Next::kWait;
+    return true;
+}
+
+bool LaneEngine::workerMove(std::uint32_t index) {
+    if (index == 0 || index >= laneCount_) return false;
     Lane& lane = lanes_[index];
+    if (lane.waits) {
+        driver_.waitPast(lane.seen);
+        lane.waits = false;
+        return true;
+    }
+    lane.seen = driver_.changes();
+    switch (stepOrAbort(lane)) {
+        case Step::kDone: return false;
+        case Step::kMustWait: lane.waits = true; break;
+        case Step::kMoved: break;
+    }
+    return true;
+}
+
+LaneEngine::Step LaneEngine::stepOrAbort(Lane& lane) {
+    try {
+        return step(lane);
+    } catch (...) {
+        {
+            MutexLock lock(mutex_);
+            if (!thrown_) thrown_ = std::current_exception();
+        }
+        abort();
+        return Step::kDone;
+    }
+}
+
+LaneEngine::Step LaneEngine::step(Lane& lane) {
     if (lane.block >= blockCount_) return Step::kDone;
     if (lane.facts == nullptr) return collect(lane);
     if (!lane.counted) return count(lane);
@@ -38,7 +109,7 @@ LaneEngine::Step LaneEngine::collect(Lane& lane) {
     }
     switch (facts_.collect(lane.index, *scratch_[lane.index], lane.block, lane.facts)) {
         case SharedFacts::Collected::kMustWait: return Step::kMustWait;
-        case SharedFacts::Collected::kWorkedOut: listener_.changed(); break;
+        case SharedFacts::Collected::kWorkedOut: driver_.changed(); break;
         case SharedFacts::Collected::kTaken:
         case SharedFacts::Collected::kClaimed: break;
     }
@@ -56,26 +127,27 @@ LaneEngine::Step LaneEngine::count(Lane& lane) {
         numbering = countLevels(*state_, lane.facts->levelsInBlock);
         ++countedBlocks_;
     }
-    listener_.changed();
+    driver_.changed();
     lane.lines.start(*lane.facts, numbering);
     lane.counted = true;
     return Step::kMoved;
 }
 
 // One free chunk of the lane's filled with the block's next lines and
-// handed to the writer. Once the input has ended, the lines pause nowhere.
+// handed on to be written out. Once the input has ended, the lines pause
+// nowhere.
 LaneEngine::Step LaneEngine::fill(Lane& lane) {
     Chunk chunk;
-    bool pausesEnded = false;
+    bool inputEnded = false;
     {
         MutexLock lock(mutex_);
         if (aborted_) return Step::kDone;
         ChunkRing& free = pool_.free(lane.index);
         if (free.empty()) return Step::kMustWait;
         chunk = free.pop();
-        pausesEnded = pausesEnded_;
+        inputEnded = inputEnded_;
     }
-    if (pausesEnded) lane.lines.endPauses();
+    if (inputEnded) lane.lines.endPauses();
     char* out = chunk.bytes;
     chunk.ending = lane.lines.write(out, chunk.bytes + chunkBytes_);
     chunk.size = static_cast<std::size_t>(out - chunk.bytes);
@@ -84,7 +156,7 @@ LaneEngine::Step LaneEngine::fill(Lane& lane) {
         if (aborted_) return Step::kDone;  // nobody writes it out any more
         pool_.filled(lane.index).push(chunk);
     }
-    listener_.changed();
+    driver_.changed();
     if (chunk.ending == BufferEnd::kBlockEnd) {
         lane.block += laneCount_;
         lane.facts = nullptr;
@@ -109,12 +181,7 @@ void LaneEngine::giveBack(const Chunk& chunk) {
             state_->current = static_cast<std::int32_t>(blocks_.last()) + 1;
         }
     }
-    listener_.changed();
-}
-
-void LaneEngine::endPauses() {
-    MutexLock lock(mutex_);
-    pausesEnded_ = true;
+    driver_.changed();
 }
 
 void LaneEngine::abort() {
@@ -122,12 +189,26 @@ void LaneEngine::abort() {
         MutexLock lock(mutex_);
         aborted_ = true;
     }
-    listener_.changed();
+    driver_.changed();
 }
 
 bool LaneEngine::finished() {
     MutexLock lock(mutex_);
     return aborted_ || nextToWriteOut_ == blockCount_;
+}
+
+void LaneEngine::throwWhatALaneThrew() {
+    std::exception_ptr thrown;
+    {
+        MutexLock lock(mutex_);
+        thrown = thrown_;
+    }
+    if (thrown) std::rethrow_exception(thrown);
+}
+
+bool LaneEngine::laneThrew() {
+    MutexLock lock(mutex_);
+    return static_cast<bool>(thrown_);
 }
 
 std::size_t LaneEngine::freeChunks(std::uint32_t lane) {

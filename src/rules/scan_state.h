@@ -28,6 +28,17 @@ struct ScanState {
     std::int32_t levelCount = 0;
     std::int32_t wantedLevel = 0;  // read in run mode 2 only
     RunMode runMode = 0;
+
+    // The state when the scan begins, from the dialogue's answers: the
+    // start value after the cap is the current number and the start point.
+    static ScanState beginning(RunMode runMode, std::int32_t wantedLevel, std::int32_t startValue) {
+        ScanState state;
+        state.runMode = runMode;
+        state.wantedLevel = wantedLevel;
+        state.current = startValue > kUpperBound ? kUpperBound : startValue;
+        state.startPoint = state.current;
+        return state;
+    }
 };
 
 }  // namespace hladiny

@@ -25,10 +25,17 @@ void scanPass(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     runModeCheck(state, io);
 }
 
-void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
+void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage, std::int32_t last) {
     do {
         scanPass(state, io, storage);
-    } while (state.current <= kUpperBound);
+    } while (state.current <= last);
+}
+
+bool scanFirstPasses(ScanState& state, ConsoleIO& io, ScanStorage& storage, std::int32_t last) {
+    do {
+        scanPass(state, io, storage);
+    } while (state.current < 1);
+    return state.current <= last;
 }
 
 }  // namespace hladiny

@@ -8,6 +8,7 @@
 #include "console/console_io.h"
 #include "rules/scan_state.h"
 #include "scan/scan_storage.h"
+#include "scan/screening_step.h"
 
 namespace hladiny {
 
@@ -17,5 +18,13 @@ public:
     // Runs the passes from state.current until it passes the upper bound.
     virtual void scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) = 0;
 };
+
+// How a scan begins, for the dialogue and every test that runs a scanner:
+// the screening table filled, then the scan from `state`
+// (ScanState::beginning).
+inline void beginScan(Scanner& scanner, ScanState& state, ConsoleIO& io, ScanStorage& storage) {
+    prepareScan(storage.table);
+    scanner.scan(state, io, storage);
+}
 
 }  // namespace hladiny
