@@ -251,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
         Configuration{"ThreeLanesRunModeOneFarUp", withLanes(withRunMode(farUp(), 1, 0, 3), 3, 3, 2, kLeast)},
         Configuration{"TwoLanesOfThreeLargeBlocksRunModeOne",
                       withLanes(withRunMode(largeBlocks(), 1, 0, 40), 2, 3, 2, kLeast)},
+        // The first pause finds the input ended: a dozen levels to come
+        // pause no more, but for the chunks filled before.
+        Configuration{"TwoLanesLargeBlocksRunModeOneNoEnter",
+                      withLanes(withRunMode(largeBlocks(), 1, 0, 0), 2, 2, 2, kLeast)},
         Configuration{"FourLanesLargeBlocksRunModeTwo",
                       withLanes(withRunMode(largeBlocks(), 2, 5, 40), 4, 4, 3, kLeast)}),
     [](const auto& test) { return std::string(test.param.name); });
