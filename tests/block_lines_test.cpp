@@ -1,6 +1,6 @@
 // The lines of a block, written from its facts into buffers of the least
 // capacity, against the line layouts written one by one into a string: the
-// same bytes, and a stop right after every level line where the run waits.
+// same bytes, and a stop right after every level line where the run pauses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +85,7 @@ std::string expectedLines(const BlockFacts& facts, const LevelNumbering& numberi
     return out.text;
 }
 
-TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunWaits) {
+TEST(BlockLines, WriteTheLayoutsAndStopWhereTheRunPauses) {
     struct Case {
         std::uint32_t passesBegin;
         std::int32_t levelCount;

@@ -147,38 +147,38 @@ TEST_P(FastScanKind, RandomWindowsGiveTheSameBytesAsTheStraightforwardScan) {
     }
 }
 
-// Waits and what the program has written at each, in run mode 1 from where
+// The pauses and what the program has written at each, in run mode 1 from where
 // levels lie on the edges of blocks (4096 numbers per block in the threaded
-// scan): the straightforward scan and the fast ones must wait at the same
+// scan): the straightforward scan and the fast ones must pause at the same
 // bytes, with nothing of the next line written out.
-struct Waits {
-    std::vector<std::string> seen;  // the output at each wait
+struct Pauses {
+    std::vector<std::string> seen;  // the output at each pause
     testing::RunResult end;
 };
 
 // The run ends where the output is cut off: by default past the twelfth
 // level from 1.
-Waits outputAtEachWait(Scanner& scanner, const Answers& answers, const std::string& input,
+Pauses outputAtEachPause(Scanner& scanner, const Answers& answers, const std::string& input,
                        std::size_t outputLimit = 800000) {
     testing::FakeSystem system;
     system.input = input;
     system.readChunk = 1;
     system.outputLimit = outputLimit;
-    Waits waits;
+    Pauses pauses;
     system.beforeRead = [&](testing::FakeSystem& s) {
         const bool lineStart = s.inputPosition == 0 || s.input[s.inputPosition - 1] == '\n';
-        if (lineStart) waits.seen.push_back(s.output);
+        if (lineStart) pauses.seen.push_back(s.output);
     };
-    waits.end = runScan(system, scanner, answers);
-    return waits;
+    pauses.end = runScan(system, scanner, answers);
+    return pauses;
 }
 
-// The same output at every wait, and the same end: all of standard output,
+// The same output at every pause, and the same end: all of standard output,
 // standard error and the status.
-void expectSameWaits(const Waits& reference, const Waits& fast) {
+void expectSamePauses(const Pauses& reference, const Pauses& fast) {
     ASSERT_EQ(reference.seen.size(), fast.seen.size());
     for (std::size_t i = 0; i < reference.seen.size(); ++i) {
-        ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << "wait " << i;
+        ASSERT_TRUE(reference.seen[i] == fast.seen[i]) << "pause " << i;
     }
     EXPECT_TRUE(reference.end.output == fast.end.output);
     EXPECT_EQ(reference.end.error, fast.end.error);
@@ -201,14 +201,14 @@ TEST_P(FastScanKind, PausesFallWhereTheStraightforwardScanMakesThem) {
         for (int enter = 0; enter < 12; ++enter) input += "\r\n";
         SCOPED_TRACE("start " + std::to_string(start));
         const Answers answers{1, 0, start};
-        expectSameWaits(outputAtEachWait(*straightforward, answers, input),
-                        outputAtEachWait(*fastScan, answers, input));
+        expectSamePauses(outputAtEachPause(*straightforward, answers, input),
+                        outputAtEachPause(*fastScan, answers, input));
     }
 }
 
 // Each kind of answers that the passes or the pauses treat apart, as the
 // dialogue hands them to the scan (the start value already capped): the
-// same output at every wait and the same end.
+// same output at every pause and the same end.
 TEST_P(FastScanKind, EachKindOfAnswersGivesTheStraightforwardBytesAndPauses) {
     const std::pair<const char*, Answers> cases[] = {
         {"from the upper bound", {1, 0, kUpperBound}},
@@ -226,8 +226,8 @@ TEST_P(FastScanKind, EachKindOfAnswersGivesTheStraightforwardBytesAndPauses) {
     const std::string input(8, '\n');
     for (const auto& [name, answers] : cases) {
         SCOPED_TRACE(name);
-        expectSameWaits(outputAtEachWait(*straightforward, answers, input, 200000),
-                        outputAtEachWait(*fastScan, answers, input, 200000));
+        expectSamePauses(outputAtEachPause(*straightforward, answers, input, 200000),
+                        outputAtEachPause(*fastScan, answers, input, 200000));
     }
 }
 
@@ -383,9 +383,9 @@ TEST_P(FastScanFallback, GivesTheSameBytesAndPausesAsTheStraightforwardScan) {
     // after it (10430) and a little more.
     const Answers answers{1, 0, 3095};
     const std::string input(24, '\n');
-    const Waits reference = outputAtEachWait(*makeScanner(ScanKind::kStraightforward), answers, input, 200000);
+    const Pauses reference = outputAtEachPause(*makeScanner(ScanKind::kStraightforward), answers, input, 200000);
     ASSERT_GE(reference.seen.size(), 5u);
-    expectSameWaits(reference, outputAtEachWait(fastScan, answers, input, 200000));
+    expectSamePauses(reference, outputAtEachPause(fastScan, answers, input, 200000));
 
     // The way it went.
     EXPECT_EQ(resources.refusedThreads > 0, fallback.mostThreads < 2);

@@ -2,11 +2,11 @@
 // any position.
 //
 // A sieve over a long range starts each piece as a copy of the marks of its
-// smallest steps, which repeat with the product of those steps: the
+// smallest strides, which repeat with the product of those strides: the
 // multiples of the screening table entries that divide 360360, or the odd
 // multiples of 3 to 13. Kept with its first 64 bits once more after the
 // period, the pattern gives any 64 consecutive bits from two loaded words,
-// so a copy costs a shift a word and no step strikes those marks again.
+// so a copy costs a shift a word and no stride strikes those marks again.
 #pragma once
 
 #include <algorithm>
@@ -26,9 +26,9 @@ public:
         HLADINY_ASSERT(period >= 64);
     }
 
-    // Sets bits start, start + step, ... of the period to `value`.
-    void mark(std::uint32_t start, std::uint32_t step, bool value) {
-        for (std::uint32_t i = start; i < period_; i += step) {
+    // Sets bits start, start + stride, ... of the period to `value`.
+    void mark(std::uint32_t start, std::uint32_t stride, bool value) {
+        for (std::uint32_t i = start; i < period_; i += stride) {
             put(i, value);
             if (i < 64) put(period_ + i, value);  // the copy after the period
         }

@@ -1,4 +1,5 @@
-// findSubsetSum, one step per loop pass as docs/ALGORITHMS.md describes it.
+// findSubsetSum, one call of the search written recursively per turn of
+// its loop, as docs/ALGORITHMS.md describes it.
 #include "classify/subset_search.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ bool findSubsetSum(const DivisorList& list, std::int32_t target, IndexStack& sta
                                [](std::int32_t e) { return e == 0; }));
 
     // Locals rather than members in the loop: the compiler keeps them in
-    // registers instead of writing them back on every step.
+    // registers instead of writing them back on every turn.
     const std::int32_t* entry = list.entry.data();
     std::int32_t* index = stack.entry.data();
 

@@ -2,7 +2,7 @@
 //
 // A depth-first backtracking over subsets, largest members first, held as a
 // stack of strictly decreasing indexes in IndexStack: no recursion, no
-// allocation. The sum of the trial subset is worked out anew in every step.
+// allocation. The sum of the trial subset is worked out anew in every call.
 // A run 1, 2, ..., j of the smallest indexes at the top of a subset that falls
 // short goes as a whole, since no choice among the j smallest entries can add
 // more than all of them. docs/ALGORITHMS.md gives the proof of exactness.
@@ -14,7 +14,7 @@
 
 namespace hladiny {
 
-// Counts kept for the tests and the benchmark: calls made (here a pass of
+// Counts kept for the tests and the benchmark: calls made (here a turn of
 // the search's loop, each a call of the search written recursively; a call
 // of the candidates' search), deepest stack.
 struct SearchTrace {

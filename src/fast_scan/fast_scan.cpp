@@ -6,6 +6,7 @@
 
 #include "block_facts/generated_facts.h"
 #include "console/system_calls.h"
+#include "fast_scan/memory_ladder.h"
 #include "fast_scan/scan_pipeline.h"
 #include "fast_scan/tuning.h"
 #include "lanes/chunk_pool.h"
@@ -25,26 +26,12 @@ FastScan::FastScan(const FastScanOptions& options) : options_(options) {}
 
 bool FastScan::setUpLanes(ConsoleIO& io) {
     if (!scratch_.empty()) return true;
-    // Where not even the least that the method needs can be had at once,
-    // the console's large buffer is given back first (the chunks are
-    // written without it); where not even then, nothing of it is made.
-    if (!HeapArray<char>::allocate(kLeastFastScanBytes)) {
-        io.releaseOutputBuffer();
-        if (!HeapArray<char>::allocate(kLeastFastScanBytes)) return false;
-    }
-    const unsigned lanes = laneCount(options_.lanes);
-    std::unique_ptr<BlockFactsSource> source =
-        options_.makeSource ? options_.makeSource() : std::make_unique<GeneratedFacts>();
-    facts_ = std::make_unique<SharedFacts>(std::move(source), options_.blockSize, lanes);
-    // A lane's own facts, for as many lanes as the ring has room for and
-    // memory allows.
-    for (unsigned i = 0; i < facts_->lanes(); ++i) {
-        auto facts = std::make_unique<BlockFacts>(options_.blockSize);
-        if (!facts->allocated()) break;
-        scratch_.push_back(std::move(facts));
-    }
-    if (scratch_.empty()) facts_.reset();
-    return !scratch_.empty();
+    const auto makeSource = [this]() -> std::unique_ptr<BlockFactsSource> {
+        if (options_.makeSource) return options_.makeSource();
+        return std::make_unique<GeneratedFacts>();
+    };
+    return hladiny::setUpLanes(makeSource, options_.blockSize, laneCount(options_.lanes), io, sharedFacts_,
+                               scratch_);
 }
 
 FastScan::~FastScan() = default;
@@ -60,11 +47,12 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     job.poolBytes = kPoolBytes;
     job.resources = options_.resources != nullptr ? options_.resources : &systemResources();
 
-    // Where memory is short even for the tables and one lane's chunks, the
-    // rest of the scan goes the straightforward way: the same passes, nothing
-    // of them written yet, only far slower (docs/PERFORMANCE.md, Memory).
-    // Once lines are written, what the pipeline throws goes to the caller.
-    if (!setUpLanes(io) || !facts_->prepare(job.blocks) || !runScanPipeline(*facts_, scratch_, job, state, io)) {
+    // The last rung of the ladder (fast_scan/memory_ladder.h): where memory
+    // is short even for the tables and one lane's chunks, the rest of the
+    // scan goes the straightforward way: the same passes, nothing of them
+    // written yet, only far slower (docs/PERFORMANCE.md, Memory). Once lines
+    // are written, what the pipeline throws goes to the caller.
+    if (!setUpLanes(io) || !sharedFacts_->prepare(job.blocks) || !runScanPipeline(*sharedFacts_, scratch_, job, state, io)) {
         scanRange(state, io, storage);
     }
 }

@@ -60,7 +60,7 @@ private:
     bool setUpLanes(ConsoleIO& io);
 
     FastScanOptions options_;
-    std::unique_ptr<SharedFacts> facts_;
+    std::unique_ptr<SharedFacts> sharedFacts_;
     std::vector<std::unique_ptr<BlockFacts>> scratch_;  // one per lane; lane 0 is the dialogue thread's
 };
 

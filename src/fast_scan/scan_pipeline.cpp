@@ -1,5 +1,4 @@
-// ScanPipeline: the threads that run the engine's moves, and the chunks
-// with less memory.
+// ScanPipeline: the threads that run the engine's moves.
 #include "fast_scan/scan_pipeline.h"
 
 #include <condition_variable>
@@ -7,25 +6,11 @@
 
 #include "annotated_mutex.h"
 #include "debug_check.h"
+#include "fast_scan/memory_ladder.h"
 #include "scan/levels.h"
 
 namespace hladiny {
 namespace {
-
-// The chunks of every lane, with less where memory is short: the lanes
-// first with the fewest chunks they can do with, smaller and smaller, down
-// to the least chunk; then one lane the same way. Empty when not even that
-// can be had.
-std::optional<ChunkPool> setUpChunks(ChunkMemory& memory, std::size_t lanes, const PipelineJob& job) {
-    ChunkPool pool;
-    if (pool.setUp(memory, lanes, job.chunkBytes, job.poolBytes)) return pool;
-    for (const std::size_t tried : {lanes, std::size_t{1}}) {
-        for (std::size_t chunkBytes = job.chunkBytes; chunkBytes >= kLeastChunkBytes; chunkBytes /= 2) {
-            if (pool.setUp(memory, tried, chunkBytes, 0)) return pool;  // the least chunks per lane
-        }
-    }
-    return std::nullopt;
-}
 
 // The threads that run the engine's moves: the dialogue thread's loop and
 // the workers', and what a move asks of them.
@@ -164,7 +149,7 @@ bool runScanPipeline(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>
     HLADINY_ASSERT(job.chunkBytes >= kLeastChunkBytes);
     Pipeline pipeline(job, io);
     const std::uint32_t lanes = pipeline.startWorkers(static_cast<std::uint32_t>(scratch.size()));
-    std::optional<ChunkPool> pool = setUpChunks(*job.resources, lanes, job);
+    std::optional<ChunkPool> pool = setUpChunks(*job.resources, lanes, job.chunkBytes, job.poolBytes);
     if (!pool) return false;  // the workers end with the abort on the way out
     // Input that ended before the scan ends every pause at once.
     LaneEngine engine(facts, scratch, std::move(*pool), job.blocks, state, io.inputEnded(), pipeline);

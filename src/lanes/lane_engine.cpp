@@ -13,7 +13,7 @@ using BufferEnd = BlockLines::BufferEnd;
 
 LaneEngine::LaneEngine(SharedFacts& facts, std::vector<std::unique_ptr<BlockFacts>>& scratch, ChunkPool pool,
                        const BlockRange& blocks, ScanState& state, bool inputEnded, LaneDriver& driver)
-    : facts_(facts), scratch_(scratch), blocks_(blocks), blockCount_(blocks.blocks()),
+    : sharedFacts_(facts), scratch_(scratch), blocks_(blocks), blockCount_(blocks.blocks()),
       laneCount_(static_cast<std::uint32_t>(pool.lanes())), chunkBytes_(pool.chunkBytes()), driver_(driver),
       pool_(std::move(pool)), state_(&state), inputEnded_(inputEnded) {
     HLADINY_ASSERT(laneCount_ >= 1 && laneCount_ <= scratch.size());
@@ -107,7 +107,7 @@ LaneEngine::Step LaneEngine::collect(Lane& lane) {
         MutexLock lock(mutex_);
         if (aborted_) return Step::kDone;
     }
-    switch (facts_.collect(lane.index, *scratch_[lane.index], lane.block, lane.facts)) {
+    switch (sharedFacts_.collect(lane.index, *scratch_[lane.index], lane.block, lane.facts)) {
         case SharedFacts::Collected::kMustWait: return Step::kMustWait;
         case SharedFacts::Collected::kWorkedOut: driver_.changed(); break;
         case SharedFacts::Collected::kTaken:

@@ -150,7 +150,7 @@ private:
     // Every block written out and given back, or aborted.
     bool finished() HLADINY_EXCLUDES(mutex_);
 
-    SharedFacts& facts_;
+    SharedFacts& sharedFacts_;
     std::vector<std::unique_ptr<BlockFacts>>& scratch_;
     const BlockRange blocks_;
     const std::uint32_t blockCount_;

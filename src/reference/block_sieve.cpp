@@ -11,10 +11,10 @@
 namespace hladiny {
 namespace {
 
-// Offset of the first multiple of `step` at or after `first`.
-std::uint32_t firstMultiple(std::uint32_t first, std::uint32_t step) {
-    const std::uint32_t rest = first % step;
-    return rest == 0 ? 0 : step - rest;
+// Offset of the first multiple of `stride` at or after `first`.
+std::uint32_t firstMultiple(std::uint32_t first, std::uint32_t stride) {
+    const std::uint32_t rest = first % stride;
+    return rest == 0 ? 0 : stride - rest;
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
     }
     abundancyPattern_.assign(pattern.begin(), pattern.end());
     std::sort(primePowers_.begin(), primePowers_.end(),
-              [](const Stride& a, const Stride& b) { return a.step < b.step; });
+              [](const Stride& a, const Stride& b) { return a.stride < b.stride; });
     shortStrides_ = static_cast<std::size_t>(
         std::partition_point(primePowers_.begin(), primePowers_.end(),
-                             [](const Stride& s) { return s.step < kShortStride; }) -
+                             [](const Stride& s) { return s.stride < kShortStride; }) -
         primePowers_.begin());
 
     screenPattern_.assign(kPatternPeriod, 0);
@@ -73,8 +73,8 @@ BlockSieve::BlockSieve(std::uint32_t largest, std::uint32_t blockSize)
 }
 
 void BlockSieve::startStrides(std::uint32_t first) {
-    for (Stride& s : primePowers_) s.next = firstMultiple(first, s.step);
-    for (Stride& s : screens_) s.next = firstMultiple(first, s.step);
+    for (Stride& s : primePowers_) s.next = firstMultiple(first, s.stride);
+    for (Stride& s : screens_) s.next = firstMultiple(first, s.stride);
 }
 
 void BlockSieve::sieve(std::uint32_t first) {
@@ -101,9 +101,9 @@ void BlockSieve::sieve(std::uint32_t first) {
         for (std::size_t k = 0; k < shortStrides_; ++k) {
             Stride& s = primePowers_[k];
             std::uint32_t j = s.next;
-            const std::uint32_t step = s.step;
+            const std::uint32_t stride = s.stride;
             const float factor = s.factor;
-            for (; j < end; j += step) h[j] *= factor;
+            for (; j < end; j += stride) h[j] *= factor;
             s.next = j;
         }
     }
@@ -113,15 +113,15 @@ void BlockSieve::sieve(std::uint32_t first) {
     for (std::size_t k = shortStrides_; k < primePowers_.size(); ++k) {
         Stride& s = primePowers_[k];
         std::uint32_t j = s.next;
-        const std::uint32_t step = s.step;
+        const std::uint32_t stride = s.stride;
         const float factor = s.factor;
-        for (; j < size; j += step) h[j] *= factor;
+        for (; j < size; j += stride) h[j] *= factor;
         s.next = j - size;
     }
     for (Stride& s : screens_) {
         std::uint32_t j = s.next;
-        const std::uint32_t step = s.step;
-        for (; j < size; j += step) fact[j] = kDivisible;
+        const std::uint32_t stride = s.stride;
+        for (; j < size; j += stride) fact[j] = kDivisible;
         s.next = j - size;
     }
 

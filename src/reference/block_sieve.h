@@ -55,7 +55,7 @@ public:
 
 private:
     struct Stride {
-        std::uint32_t step;  // a prime power, or a screening table entry
+        std::uint32_t stride;  // a prime power, or a screening table entry
         std::uint32_t next;  // offset of its next multiple from the next block's start
         float factor;        // for prime powers: h(p^k) / h(p^(k-1))
     };
@@ -98,7 +98,7 @@ private:
     // The block is sieved in pieces of 64 KiB of estimates, which stay in
     // the nearest caches, for the strides shorter than kShortStride; the
     // longer ones go over the whole block at once. (8192 and 32768 measured
-    // the same.) primePowers_ is sorted by step, the short ones first.
+    // the same.) primePowers_ is sorted by stride, the short ones first.
     static constexpr std::uint32_t kPieceSize = 16384;
     static constexpr std::uint32_t kShortStride = 2048;
     std::vector<Stride> primePowers_;

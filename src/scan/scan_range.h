@@ -20,8 +20,8 @@ namespace hladiny {
 void scanRange(ScanState& state, ConsoleIO& io, ScanStorage& storage, std::int32_t last = kUpperBound);
 
 // How every scan begins: the first pass, and on while the number is below 1
-// (0 is screened and its pass examines 1; a negative number ends the run at
-// the divisor step). From then on a pass begins at every number that the
+// (0 is screened and its pass examines 1; a negative number ends the run where
+// its divisors are sought). From then on a pass begins at every number that the
 // pass before it did not examine, so the rest may go block by block. True
 // where numbers up to `last` are left.
 bool scanFirstPasses(ScanState& state, ConsoleIO& io, ScanStorage& storage, std::int32_t last = kUpperBound);
