@@ -3,8 +3,16 @@
 # command builds only what it runs, and first installs the Debian packages
 # it needs that are missing (tools/packages.txt, tools/need-packages;
 # HLADINY_NO_INSTALL=1 only names them). docs/BUILDING.md.
+# One configuration a build directory, so that no command runs what another
+# left: the program alone in $(BUILD), the tests in $(TEST_BUILD), the
+# whole-range test in $(WHOLE_RANGE_BUILD).
 BUILD ?= build
+TEST_BUILD ?= build-test
+WHOLE_RANGE_BUILD ?= build-whole-range
 JOBS ?= $(shell nproc)
+
+# `make` alone builds what `make run` builds.
+.DEFAULT_GOAL := all
 
 # The other Debian architectures, cross-built and run under qemu-user
 # (`make test-arch ARCH=...`, `make test-whole-range ARCH=...`).
@@ -43,30 +51,29 @@ packages:
 	@bash tools/need-packages $(NEEDED_BY)
 $(COMMANDS) all: packages
 
-# Release builds in $(BUILD): the program alone, or with the tests (the
-# whole-range test only where it runs).
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHLADINY_WERROR=ON
+# Release builds: the program alone, the tests, the whole-range test.
+CONFIGURE = cmake -DCMAKE_BUILD_TYPE=Release -DHLADINY_WERROR=ON -S .
 
 all:
-	$(CONFIGURE) -DBUILD_TESTING=OFF
+	$(CONFIGURE) -B $(BUILD) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target hladiny
 
 run: all
 	./$(BUILD)/hladiny
 
 test:
-	$(CONFIGURE) -DBUILD_TESTING=ON -DHLADINY_WHOLE_RANGE_TEST=OFF
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE whole-range
+	$(CONFIGURE) -B $(TEST_BUILD) -DBUILD_TESTING=ON -DHLADINY_WHOLE_RANGE_TEST=OFF
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # The whole range hashed: in-process on this machine; with ARCH, the
 # cross-built program under qemu-user on one lane and on two, its output
 # hashed by xxhsum.
 ifeq ($(ARCH),)
 test-whole-range:
-	$(CONFIGURE) -DBUILD_TESTING=ON -DHLADINY_WHOLE_RANGE_TEST=ON
-	cmake --build $(BUILD) -j $(JOBS) --target whole_range_test
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -L whole-range
+	$(CONFIGURE) -B $(WHOLE_RANGE_BUILD) -DBUILD_TESTING=ON -DHLADINY_WHOLE_RANGE_TEST=ON
+	cmake --build $(WHOLE_RANGE_BUILD) -j $(JOBS) --target whole_range_test
+	ctest --test-dir $(WHOLE_RANGE_BUILD) --output-on-failure --no-tests=error -L whole-range
 else
 test-whole-range:
 	$(CROSS) -DBUILD_TESTING=OFF
@@ -99,7 +106,7 @@ package: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
 package:
 	bash tools/build-debian-package build-deb
 	lintian --pedantic -I --fail-on error,warning,info,pedantic build-deb/hladiny_*.changes
-	$(CONFIGURE) -DBUILD_TESTING=OFF
+	$(CONFIGURE) -B $(BUILD) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target hladiny
 	bash tests/package_same_bytes.sh build-deb/hladiny_*_$$(dpkg --print-architecture).deb $(BUILD)/hladiny
 	bash tools/build-debian-package build-deb-again -b -Pnocheck
@@ -167,7 +174,7 @@ fuzz:
 	  -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=30 -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows \
+	rm -rf $(BUILD) $(TEST_BUILD) $(WHOLE_RANGE_BUILD) build-bench build-asan build-fuzz build-debug build-tsan build-windows \
 	  build-deb build-deb-again build-clean-source build-clean build-clean-again \
 	  $(foreach arch,$(ARCHES),build-$(arch))
 
