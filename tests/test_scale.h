@@ -1,7 +1,7 @@
 // How much of a long test a build runs: the sanitizer builds run every test
 // about ten times slower, and do a tenth of the windows and schedules; so
 // does the lanes' simulation under an emulator (HLADINY_EMULATED_BUILD,
-// which tests/CMakeLists.txt sets for schedule_test alone: its many short
+// which tests/CMakeLists.txt sets for lanes_test alone: its many short
 // runs are what an emulator slows most).
 #pragma once
 
