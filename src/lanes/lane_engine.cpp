@@ -37,8 +37,9 @@ bool LaneEngine::dialogueMove() {
             writer.next = writer.chunk.ending == BufferEnd::kPause ? Writer::Next::kPause : Writer::Next::kLook;
             return true;
         case Writer::Next::kPause:
-            // A pause that finds the input ended is the last: the run
-            // cannot pause once nothing is left to read.
+            // A pause that finds the input ended tells the lanes: the
+            // chunks they fill from now on pause nowhere (a pause with
+            // nothing left to read returns at once).
             if (driver_.pause()) {
                 MutexLock lock(mutex_);
                 inputEnded_ = true;
