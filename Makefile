@@ -72,7 +72,7 @@ test:
 ifeq ($(ARCH),)
 test-whole-range:
 	$(CONFIGURE) -B $(WHOLE_RANGE_BUILD) -DBUILD_TESTING=ON -DHLADINY_WHOLE_RANGE_TEST=ON
-	cmake --build $(WHOLE_RANGE_BUILD) -j $(JOBS) --target whole_range_test
+	cmake --build $(WHOLE_RANGE_BUILD) -j $(JOBS) --target whole_range_test hladiny
 	ctest --test-dir $(WHOLE_RANGE_BUILD) --output-on-failure --no-tests=error -L whole-range
 else
 test-whole-range:

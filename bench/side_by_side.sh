@@ -33,7 +33,7 @@ if command -v valgrind >/dev/null; then
       --callgrind-out-file=callgrind.out "$build/hladiny" > /dev/null 2>&1)
     echo "== callgrind, $build: instructions over the last 22000001 numbers"
     callgrind_annotate "$out/callgrind.out" 2>/dev/null |
-      grep -E 'PROGRAM TOTALS|BlockLines::write|writePassEnd' | sed -E 's/ +/ /g' | head -4
+      grep -E 'PROGRAM TOTALS|BlockLines::write|writePassEnd' | sed -E 's/ +/ /g' | head -4 || true
     rm -rf "$out"
   done
 fi

@@ -215,5 +215,22 @@ TEST(ManualPages, BothGiveTheSameFigures) {
     EXPECT_EQ(onlyCzech, std::vector<std::string>{}) << "figures of the Czech page only";
 }
 
+// The README shares the whole range's figures with the pages, from where
+// the program and the whole-range test have them, and leaves the times to
+// the manual's RECIPES, so that no figure stands in two places to drift.
+TEST(ManualPages, TheReadmeSharesOnlyThePinnedFigures) {
+    std::ifstream in(std::string(HLADINY_DOCS) + "/../README.md", std::ios::binary);
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(readme.empty());
+    const std::string whatItDoes = readme.substr(0, readme.find("## Setting up"));
+    EXPECT_NE(whatItDoes.find(std::to_string(testing::kWholeRangeBytes) + " bytes"), std::string::npos);
+    EXPECT_NE(whatItDoes.find(std::to_string(testing::kWholeRangeLevels) + " levels"), std::string::npos);
+    EXPECT_NE(whatItDoes.find("1 222 000 001"), std::string::npos);  // kLastExamined
+    EXPECT_EQ(kLastExamined, 1222000001);
+    for (const char* unit : {" s ", " s,", " s)", " seconds", " ms"}) {
+        EXPECT_EQ(whatItDoes.find(unit), std::string::npos) << "a time in the README: '" << unit << "'";
+    }
+}
+
 }  // namespace
 }  // namespace hladiny
