@@ -55,6 +55,9 @@ for page in "$english" "$czech"; do
     }'
 done > "$samples"
 
+declare -A isSample
+while IFS= read -r sample; do isSample[$sample]=1; done < "$samples"
+
 # Whole at every width: what a reader searches for or copies.
 wholeEnglish=('29.6 GB' '“UTF-8 with BOM”' 'DIAGNOSTICS' '“Unicode”')
 wholeCzech=('29,6 GB' '„UTF-8 s BOM“' 'DIAGNOSTIKA' '„Unicode“')
@@ -66,7 +69,7 @@ checkLayout() {  # TEXT WIDTH WHERE
   while IFS= read -r line; do
     stripped=${line#"${line%%[! ]*}"}
     [[ -z $stripped || $line == *"HLADINY(1)"* ]] && continue
-    if grep -qxF -- "$stripped" "$samples"; then continue; fi
+    [[ -n ${isSample[$stripped]+yes} ]] && continue
     if [[ $line =~ [[:alpha:]](-|‐)$ ]]; then
       echo "$3: a word is hyphenated: $line"
       failures=$((failures + 1))
