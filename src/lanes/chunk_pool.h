@@ -2,8 +2,8 @@
 // before a scan, so that nothing allocates while it runs.
 //
 // Every lane has chunks of its own: a ring of free ones that it takes from,
-// and a ring of filled ones that the writer takes in order, writes out and
-// gives back. Since no lane takes another's chunks, a lane that runs ahead
+// and a ring of filled ones that the dialogue thread takes in order, writes
+// out and gives back. Since no lane takes another's chunks, a lane that runs ahead
 // can never starve the block that is being written out.
 #pragma once
 

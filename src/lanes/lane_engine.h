@@ -143,8 +143,8 @@ private:
     Step count(Lane& lane) HLADINY_EXCLUDES(mutex_);
     Step fill(Lane& lane) HLADINY_EXCLUDES(mutex_);
 
-    // The writer's moves: the next chunk in block order, once it is filled;
-    // a chunk written out given back.
+    // The dialogue thread's part: the next chunk in block order, once it is
+    // filled; a chunk written out given back.
     std::optional<Chunk> takeToWriteOut() HLADINY_EXCLUDES(mutex_);
     void giveBack(const Chunk& chunk) HLADINY_EXCLUDES(mutex_);
     // Every block written out and given back, or aborted.
