@@ -1,5 +1,6 @@
 // A source of the program's facts that throws at a chosen block, as a lane
-// whose facts cannot be had, or lies about one, as a wrong method would; and where a block's first line begins in a
+// whose facts cannot be had, or lies about one (the kind of its first
+// abundant number), as a wrong method would; and where a block's first line begins in a
 // scan's output, to check that nothing of the failed block was written.
 // Used by the schedules' simulation (lane_simulation.h) and by
 // fast_scan_test.
@@ -25,10 +26,16 @@ public:
         if (block == throwAt) throw LaneFault{throwAt};
         const BlockFacts& facts = facts_.workOut(scratch, block);
         if (block != lieAt) return facts;
-        // The block's first number a level where it is none, or none where it is.
+        // The block's first abundant number a level where it is none, or
+        // none where it is: facts that hold together, and are wrong.
         if (&facts != &scratch) throw std::logic_error("the facts are not worked out in the lane's own");
-        scratch.levels[0] ^= 1;
-        scratch.levelsInBlock += (scratch.levels[0] & 1) != 0 ? 1 : -1;
+        for (std::uint32_t word = 0; word < scratch.words(); ++word) {
+            if (scratch.abundant[word] == 0) continue;
+            const std::uint64_t first = scratch.abundant[word] & (~scratch.abundant[word] + 1);
+            scratch.levels[word] ^= first;
+            scratch.levelsInBlock += (scratch.levels[word] & first) != 0 ? 1 : -1;
+            break;
+        }
         return scratch;
     }
     std::int64_t throwAt = -1;

@@ -18,8 +18,8 @@
 //     (the failure report, status 1);
 //   - the facts' source throws when asked for a chosen block (a lane
 //     throws: the engine aborts, and the exception reaches the caller);
-//   - the facts' source gives a chosen block's first number the wrong kind
-//     (the output must differ: a failure to replay);
+//   - the facts' source gives a chosen block's first abundant number the
+//     wrong kind (the output must differ: a failure to replay);
 //   - fewer lanes than the shared facts were made for, and chunks down to
 //     two of the least size per lane.
 // The reference is the straightforward scan over the same numbers, on the
@@ -72,7 +72,7 @@ struct SimulationSetup {
     std::int64_t inputEndsAtMove = -1;
     std::size_t outputLimit = std::string::npos;
     std::int64_t throwAtBlock = -1;  // the source throws when asked for this block
-    std::int64_t lieAtBlock = -1;    // the source gives this block's first number the wrong kind
+    std::int64_t lieAtBlock = -1;    // the source gives this block's first abundant number the wrong kind
 };
 
 // A window of blocks from `first` (the first number after the first pass)

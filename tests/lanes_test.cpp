@@ -304,19 +304,20 @@ TEST_P(EveryOrderOf, GivesTheStraightforwardScansBytesAndPauses) {
 INSTANTIATE_TEST_SUITE_P(
     SmallestConfigurations, EveryOrderOf,
     ::testing::Values(
-        // 6660 orders: a pause after the first block's first number
-        Configuration{"TwoBlocksRunModeOne", withLanes(withRunMode(window(5830, 2 * 64, 64), 1, 0, 2), 2, 2, 2, kLeast)},
-        // 305 orders
+        // 47125 orders, some 2 s of a native build
         Configuration{"TwoBlocksRunModeZero", withLanes(withRunMode(window(5830, 2 * 64, 64), 0, 0, 0), 2, 2, 2, kLeast)}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// 159128 orders, some 10 s of a native build: not under the sanitizers or
-// an emulator, where it would take ten times as long.
+// 211300 and 230299 orders, some 8 and 12 s of a native build: not under
+// the sanitizers or an emulator, where they take a hundred times as long.
 #if !defined(HLADINY_SANITIZED_BUILD) && !defined(HLADINY_EMULATED_BUILD)
 INSTANTIATE_TEST_SUITE_P(
-    ThreeBlocks, EveryOrderOf,
-    ::testing::Values(Configuration{
-        "RunModeZero", withLanes(withRunMode(window(5830, 3 * 64, 64), 0, 0, 0), 2, 2, 2, kLeast)}),
+    LargerConfigurations, EveryOrderOf,
+    ::testing::Values(
+        // a pause after the first block's first number
+        Configuration{"TwoBlocksRunModeOne", withLanes(withRunMode(window(5830, 2 * 64, 64), 1, 0, 2), 2, 2, 2, kLeast)},
+        Configuration{"ThreeBlocksRunModeZero",
+                      withLanes(withRunMode(window(5830, 3 * 64, 64), 0, 0, 0), 2, 2, 2, kLeast)}),
     [](const auto& test) { return std::string(test.param.name); });
 #endif
 
@@ -340,7 +341,7 @@ TEST(Replay, TheRunThatHladinyReplayNames) {
 // does the order it made.
 TEST(Replay, AFailedRunFailsAgainTheSameWayFromItsText) {
     SimulationSetup setup = withLanes(withRunMode(from836To5830(), 1, 0, 5), 3, 3, 2, kLeast);
-    setup.lieAtBlock = 7;
+    setup.lieAtBlock = 49;  // the block of the level 4030
     setup.inputEndsAtMove = 40;
     SimulationWorld world(setup.lanesOfFacts, setup.blockSize);
     References references;

@@ -1,8 +1,8 @@
 // How much of a long test a build runs: the sanitizer builds run every test
 // about ten times slower, and do a tenth of the windows and schedules; so
-// does the lanes' simulation under an emulator (HLADINY_EMULATED_BUILD,
-// which tests/CMakeLists.txt sets for lanes_test alone: its many short
-// runs are what an emulator slows most).
+// does the lanes' simulation under an emulator or Wine
+// (HLADINY_EMULATED_BUILD, which tests/CMakeLists.txt sets for lanes_test
+// alone: its many short runs are what they slow most).
 #pragma once
 
 namespace hladiny::testing {
