@@ -2,7 +2,7 @@
 //
 // A depth-first backtracking over subsets, largest members first, held as a
 // stack of strictly decreasing indexes in IndexStack: no recursion, no
-// allocation. The sum of the trial subset is worked out anew in every call.
+// allocation. The sum of the trial subset is worked out anew on every turn.
 // A run 1, 2, ..., j of the smallest indexes at the top of a subset that falls
 // short goes as a whole, since no choice among the j smallest entries can add
 // more than all of them. docs/ALGORITHMS.md gives the proof of exactness.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "block_facts/generated_facts.h"
 #include "console/system_calls.h"
 #include "fast_scan/memory_ladder.h"
 #include "fast_scan/scan_pipeline.h"
@@ -26,11 +25,7 @@ FastScan::FastScan(const FastScanOptions& options) : options_(options) {}
 
 bool FastScan::setUpLanes(ConsoleIO& io) {
     if (!scratch_.empty()) return true;
-    const auto makeSource = [this]() -> std::unique_ptr<BlockFactsSource> {
-        if (options_.makeSource) return options_.makeSource();
-        return std::make_unique<GeneratedFacts>();
-    };
-    return hladiny::setUpLanes(makeSource, options_.blockSize, laneCount(options_.lanes), io, sharedFacts_,
+    return hladiny::setUpLanes(options_.makeSource, options_.blockSize, laneCount(options_.lanes), io, sharedFacts_,
                                scratch_);
 }
 
@@ -52,7 +47,8 @@ void FastScan::scan(ScanState& state, ConsoleIO& io, ScanStorage& storage) {
     // scan goes the straightforward way: the same passes, nothing of them
     // written yet, only far slower (docs/PERFORMANCE.md, Memory). Once lines
     // are written, what the pipeline throws goes to the caller.
-    if (!setUpLanes(io) || !sharedFacts_->prepare(job.blocks) || !runScanPipeline(*sharedFacts_, scratch_, job, state, io)) {
+    if (!setUpLanes(io) || !sharedFacts_->prepare(job.blocks) ||
+        !runScanPipeline(*sharedFacts_, scratch_, job, state, io)) {
         scanRange(state, io, storage);
     }
 }

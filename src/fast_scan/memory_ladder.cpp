@@ -2,6 +2,7 @@
 // the chunks.
 #include "fast_scan/memory_ladder.h"
 
+#include "block_facts/generated_facts.h"
 #include "fast_scan/tuning.h"
 #include "heap.h"
 
@@ -14,7 +15,8 @@ bool setUpLanes(const std::function<std::unique_ptr<BlockFactsSource>()>& makeSo
         io.releaseOutputBuffer();
         if (!HeapArray<char>::allocate(kLeastFastScanBytes)) return false;
     }
-    facts = std::make_unique<SharedFacts>(makeSource(), blockSize, lanes);
+    std::unique_ptr<BlockFactsSource> source = makeSource ? makeSource() : std::make_unique<GeneratedFacts>();
+    facts = std::make_unique<SharedFacts>(std::move(source), blockSize, lanes);
     for (unsigned i = 0; i < facts->lanes(); ++i) {
         auto own = std::make_unique<BlockFacts>(blockSize);
         if (!own->allocated()) break;

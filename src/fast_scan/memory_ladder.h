@@ -34,10 +34,11 @@
 
 namespace hladiny {
 
-// Rungs 2 and 3: the shared facts from the source that `makeSource` makes,
-// over blocks of `blockSize` for up to `lanes` lanes, and each lane's own
-// facts in `scratch`, as many as memory allows; false, with nothing made
-// (the source neither), where not even one lane's can be had.
+// Rungs 2 and 3: the shared facts from the source that `makeSource` makes
+// (by default the generated facts), over blocks of `blockSize` for up to
+// `lanes` lanes, and each lane's own facts in `scratch`, as many as memory
+// allows; false, with nothing made (the source neither), where not even one
+// lane's can be had.
 bool setUpLanes(const std::function<std::unique_ptr<BlockFactsSource>()>& makeSource, std::uint32_t blockSize,
                 unsigned lanes, ConsoleIO& io, std::unique_ptr<SharedFacts>& facts,
                 std::vector<std::unique_ptr<BlockFacts>>& scratch);

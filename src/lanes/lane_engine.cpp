@@ -26,15 +26,14 @@ LaneEngine::LaneEngine(SharedFacts& facts, std::vector<std::unique_ptr<BlockFact
 // giving back and its pause; else a look for the next chunk, lane 0's step
 // where there is none, and the wait where that cannot go on.
 bool LaneEngine::dialogueMove() {
-    Writer& writer = writer_;
-    switch (writer.next) {
+    switch (writer_.next) {
         case Writer::Next::kWriteOut:
-            driver_.writeOut(writer.chunk.bytes, writer.chunk.size);
-            writer.next = Writer::Next::kGiveBack;
+            driver_.writeOut(writer_.chunk.bytes, writer_.chunk.size);
+            writer_.next = Writer::Next::kGiveBack;
             return true;
         case Writer::Next::kGiveBack:
-            giveBack(writer.chunk);
-            writer.next = writer.chunk.ending == BufferEnd::kPause ? Writer::Next::kPause : Writer::Next::kLook;
+            giveBack(writer_.chunk);
+            writer_.next = writer_.chunk.ending == BufferEnd::kPause ? Writer::Next::kPause : Writer::Next::kLook;
             return true;
         case Writer::Next::kPause:
             // A pause that finds the input ended tells the lanes: the
@@ -44,23 +43,23 @@ bool LaneEngine::dialogueMove() {
                 MutexLock lock(mutex_);
                 inputEnded_ = true;
             }
-            writer.next = Writer::Next::kLook;
+            writer_.next = Writer::Next::kLook;
             return true;
         case Writer::Next::kWait:
-            driver_.waitPast(writer.seen);
-            writer.next = Writer::Next::kLook;
+            driver_.waitPast(writer_.seen);
+            writer_.next = Writer::Next::kLook;
             return true;
         case Writer::Next::kLook: break;
     }
-    writer.seen = driver_.changes();
+    writer_.seen = driver_.changes();
     if (const std::optional<Chunk> chunk = takeToWriteOut()) {
-        writer.chunk = *chunk;
-        writer.next = Writer::Next::kWriteOut;
+        writer_.chunk = *chunk;
+        writer_.next = Writer::Next::kWriteOut;
         return true;
     }
     if (finished()) return false;
     // Lane 0 must wait, or is through: the other lanes go on.
-    if (stepOrAbort(lanes_[0]) != Step::kMoved) writer.next = Writer::Next::kWait;
+    if (stepOrAbort(lanes_[0]) != Step::kMoved) writer_.next = Writer::Next::kWait;
     return true;
 }
 
